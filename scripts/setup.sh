@@ -7,6 +7,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   libfftw3-dev
   qemu-user
+  juce-modules-source fst-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()
