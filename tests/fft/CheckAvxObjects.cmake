@@ -1,0 +1,39 @@
+# Checks the AVX tier's object files (OBJECTS, separated by |):
+# - every weak or unique symbol they define lies in namespace fft_avx. Such a symbol (an inline
+#   function or a template instance) may also be emitted by units of other tiers, and the linker
+#   keeps one copy: an AVX-compiled one would then run on processors without AVX;
+# - no FMA, AVX2 or AVX-512 instruction: the tier runs on processors with AVX alone.
+string(REPLACE "|" ";" objects "${OBJECTS}")
+set(failures "")
+foreach(object ${objects})
+  execute_process(COMMAND ${NM} -C --defined-only ${object} OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${NM} failed on ${object}")
+  endif()
+  string(REPLACE "\n" ";" symbols "${symbols}")
+  foreach(line ${symbols})
+    if(line MATCHES "^[0-9a-f]+ [WVuvw] (.*)$")
+      set(name "${CMAKE_MATCH_1}")
+      # DW.ref.* are data: the unwinder's pointers to a personality routine.
+      if(NOT name MATCHES "^([^ ]+ )?fft_avx::" AND NOT name MATCHES "^DW\\.ref\\.")
+        string(APPEND failures "\n  shared symbol outside fft_avx in ${object}: ${name}")
+      endif()
+    endif()
+  endforeach()
+
+  execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn ${object} OUTPUT_VARIABLE code RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} failed on ${object}")
+  endif()
+  string(REPLACE "\n" ";" code "${code}")
+  foreach(line ${code})
+    if(line MATCHES "\t(vfn?m(add|sub)[a-z0-9]*|vpbroadcast[a-z]*|vperm2i128|vperm[dq]|vpermp[sd]|vgather[a-z]*|vpgather[a-z]*|vpblendd|vps[lr][la]v[dq]|vinserti128|vextracti128|vpmaskmov[dq]) "
+       OR line MATCHES "%zmm|%k[0-7]"
+       OR (line MATCHES "\tvp[a-z0-9]+ .*%ymm" AND NOT line MATCHES "\tvperm(2f128|ilps|ilpd) |\tvptest "))
+      string(APPEND failures "\n  not an AVX instruction in ${object}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "the AVX objects break the tier's isolation:${failures}")
+endif()

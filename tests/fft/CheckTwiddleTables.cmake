@@ -1,0 +1,12 @@
+# Runs the twiddle-table generator into SCRATCH and compares its files with those in COMMITTED.
+file(MAKE_DIRECTORY ${SCRATCH})
+execute_process(COMMAND ${GENERATOR} ${SCRATCH} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the twiddle-table generator failed: ${result}")
+endif()
+foreach(name AvxTwiddleTables.h AvxTwiddleTables.cpp)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SCRATCH}/${name} ${COMMITTED}/${name} RESULT_VARIABLE different)
+  if(different)
+    message(FATAL_ERROR "fft/avx/${name} is not the generator's output: rebuild the target orvane_fft_twiddle_tables")
+  endif()
+endforeach()
