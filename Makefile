@@ -30,6 +30,7 @@ build-sanitize: setup $(SANITIZE_DIR)/build.ninja
 test: build build-sanitize
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+	bash fuzz/run.sh 60
 
 demo: build
 	@bash scripts/demo.sh $(BUILD_DIR)

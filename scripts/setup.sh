@@ -9,6 +9,7 @@ packages=(
   qemu-user
   juce-modules-source fst-dev
   clang libclang-rt-14-dev
+  xvfb xauth fonts-dejavu-core
 )
 
 missing=()
