@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; skips what is already installed.
+# Installs the Debian packages the build and the tests need, or the packages named on the command
+# line; skips what is already installed.
 set -euo pipefail
 
-packages=(
+build_packages=(
   build-essential cmake ninja-build pkg-config ccache
   libgtest-dev libbenchmark-dev
   libfftw3-dev
@@ -11,6 +12,11 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
 )
+if [ $# -gt 0 ]; then
+  packages=("$@")
+else
+  packages=("${build_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do
