@@ -49,8 +49,9 @@ int32_t glitchWindowLength (const GlitchRemover* remover);
 // new sample and count = n, and samples[-N .. 0) is replaced by the history this channel's
 // previous call left. When that call was not the previous block of the channel (see
 // markGlitchCarryStale), the block is treated as a fresh start: the whole input samples[-N .. n)
-// is examined as it stands, without carried differences. peak is the block's largest magnitude; scratch holds at least
-// N + n + e floats. Requires N <= glitchHistoryCapacity, N >= 2e and c < glitchChannelCapacity.
+// is examined as it stands, without carried differences. peak is the block's largest magnitude;
+// scratch holds at least N + n + e floats. Requires N <= glitchHistoryCapacity, N >= 2e and
+// c < glitchChannelCapacity.
 void removeGlitches (GlitchRemover* remover, float* samples, int32_t count, float peak, float* scratch,
                      int32_t c, EngineBlockFlags flags, int32_t N);
 

@@ -1,21 +1,74 @@
 #include "FftSizeTable.h"
 #include "FftTiers.h"
+#include "generic/GenericKernels.h"
 
 namespace
 {
-// Every size of the library; the generic kernels fill these entries.
+#define ORVANE_GENERIC_PAIRS(n)                                                                      \
+    constexpr FftKernelPair forwardPair##n = {&fftForward##n##Generic, &fftForward##n##ScaledGeneric}; \
+    constexpr FftKernelPair backwardPair##n = {&fftBackward##n##Generic, &fftBackward##n##ScaledGeneric};
+
+// A 2-point transform is the same in both families; each family still has a pair of its own.
+constexpr FftKernelPair forwardPair2 = {&fftSize2Generic, &fftSize2ScaledGeneric};
+constexpr FftKernelPair backwardPair2 = {&fftSize2Generic, &fftSize2ScaledGeneric};
+ORVANE_GENERIC_PAIRS (4)
+ORVANE_GENERIC_PAIRS (8)
+ORVANE_GENERIC_PAIRS (16)
+ORVANE_GENERIC_PAIRS (32)
+ORVANE_GENERIC_PAIRS (64)
+ORVANE_GENERIC_PAIRS (128)
+ORVANE_GENERIC_PAIRS (256)
+ORVANE_GENERIC_PAIRS (512)
+ORVANE_GENERIC_PAIRS (1024)
+ORVANE_GENERIC_PAIRS (2048)
+ORVANE_GENERIC_PAIRS (4096)
+ORVANE_GENERIC_PAIRS (6)
+ORVANE_GENERIC_PAIRS (12)
+ORVANE_GENERIC_PAIRS (15)
+ORVANE_GENERIC_PAIRS (20)
+ORVANE_GENERIC_PAIRS (24)
+ORVANE_GENERIC_PAIRS (30)
+ORVANE_GENERIC_PAIRS (36)
+ORVANE_GENERIC_PAIRS (40)
+ORVANE_GENERIC_PAIRS (45)
+ORVANE_GENERIC_PAIRS (48)
+ORVANE_GENERIC_PAIRS (60)
+ORVANE_GENERIC_PAIRS (72)
+ORVANE_GENERIC_PAIRS (80)
+ORVANE_GENERIC_PAIRS (90)
+ORVANE_GENERIC_PAIRS (96)
+ORVANE_GENERIC_PAIRS (120)
+ORVANE_GENERIC_PAIRS (144)
+ORVANE_GENERIC_PAIRS (160)
+ORVANE_GENERIC_PAIRS (180)
+ORVANE_GENERIC_PAIRS (192)
+ORVANE_GENERIC_PAIRS (240)
+ORVANE_GENERIC_PAIRS (288)
+ORVANE_GENERIC_PAIRS (320)
+ORVANE_GENERIC_PAIRS (360)
+ORVANE_GENERIC_PAIRS (384)
+ORVANE_GENERIC_PAIRS (480)
+ORVANE_GENERIC_PAIRS (576)
+ORVANE_GENERIC_PAIRS (640)
+ORVANE_GENERIC_PAIRS (720)
+ORVANE_GENERIC_PAIRS (768)
+ORVANE_GENERIC_PAIRS (960)
+
+#define ORVANE_GENERIC_ENTRY(n) {n, &forwardPair##n, &backwardPair##n}
+
+// Every size of the library.
 constexpr FftSizeEntry genericSizes[] = {
-    {2, nullptr, nullptr},    {4, nullptr, nullptr},    {8, nullptr, nullptr},    {16, nullptr, nullptr},
-    {32, nullptr, nullptr},   {64, nullptr, nullptr},   {128, nullptr, nullptr},  {256, nullptr, nullptr},
-    {512, nullptr, nullptr},  {1024, nullptr, nullptr}, {2048, nullptr, nullptr}, {4096, nullptr, nullptr},
-    {6, nullptr, nullptr},    {12, nullptr, nullptr},   {15, nullptr, nullptr},   {20, nullptr, nullptr},
-    {24, nullptr, nullptr},   {30, nullptr, nullptr},   {36, nullptr, nullptr},   {40, nullptr, nullptr},
-    {45, nullptr, nullptr},   {48, nullptr, nullptr},   {60, nullptr, nullptr},   {72, nullptr, nullptr},
-    {80, nullptr, nullptr},   {90, nullptr, nullptr},   {96, nullptr, nullptr},   {120, nullptr, nullptr},
-    {144, nullptr, nullptr},  {160, nullptr, nullptr},  {180, nullptr, nullptr},  {192, nullptr, nullptr},
-    {240, nullptr, nullptr},  {288, nullptr, nullptr},  {320, nullptr, nullptr},  {360, nullptr, nullptr},
-    {384, nullptr, nullptr},  {480, nullptr, nullptr},  {576, nullptr, nullptr},  {640, nullptr, nullptr},
-    {720, nullptr, nullptr},  {768, nullptr, nullptr},  {960, nullptr, nullptr},
+    ORVANE_GENERIC_ENTRY (2),   ORVANE_GENERIC_ENTRY (4),    ORVANE_GENERIC_ENTRY (8),    ORVANE_GENERIC_ENTRY (16),
+    ORVANE_GENERIC_ENTRY (32),  ORVANE_GENERIC_ENTRY (64),   ORVANE_GENERIC_ENTRY (128),  ORVANE_GENERIC_ENTRY (256),
+    ORVANE_GENERIC_ENTRY (512), ORVANE_GENERIC_ENTRY (1024), ORVANE_GENERIC_ENTRY (2048), ORVANE_GENERIC_ENTRY (4096),
+    ORVANE_GENERIC_ENTRY (6),   ORVANE_GENERIC_ENTRY (12),   ORVANE_GENERIC_ENTRY (15),   ORVANE_GENERIC_ENTRY (20),
+    ORVANE_GENERIC_ENTRY (24),  ORVANE_GENERIC_ENTRY (30),   ORVANE_GENERIC_ENTRY (36),   ORVANE_GENERIC_ENTRY (40),
+    ORVANE_GENERIC_ENTRY (45),  ORVANE_GENERIC_ENTRY (48),   ORVANE_GENERIC_ENTRY (60),   ORVANE_GENERIC_ENTRY (72),
+    ORVANE_GENERIC_ENTRY (80),  ORVANE_GENERIC_ENTRY (90),   ORVANE_GENERIC_ENTRY (96),   ORVANE_GENERIC_ENTRY (120),
+    ORVANE_GENERIC_ENTRY (144), ORVANE_GENERIC_ENTRY (160),  ORVANE_GENERIC_ENTRY (180),  ORVANE_GENERIC_ENTRY (192),
+    ORVANE_GENERIC_ENTRY (240), ORVANE_GENERIC_ENTRY (288),  ORVANE_GENERIC_ENTRY (320),  ORVANE_GENERIC_ENTRY (360),
+    ORVANE_GENERIC_ENTRY (384), ORVANE_GENERIC_ENTRY (480),  ORVANE_GENERIC_ENTRY (576),  ORVANE_GENERIC_ENTRY (640),
+    ORVANE_GENERIC_ENTRY (720), ORVANE_GENERIC_ENTRY (768),  ORVANE_GENERIC_ENTRY (960),
 };
 } // namespace
 

@@ -27,3 +27,26 @@ FftKernel fftForward576Avx, fftBackward576Avx, fftForward576ScaledAvx, fftBackwa
 FftKernel fftForward720Avx, fftBackward720Avx, fftForward720ScaledAvx, fftBackward720ScaledAvx;
 FftKernel fftForward768Avx, fftBackward768Avx, fftForward768ScaledAvx, fftBackward768ScaledAvx;
 FftKernel fftForward960Avx, fftBackward960Avx, fftForward960ScaledAvx, fftBackward960ScaledAvx;
+
+// Mixed sizes 12 to 640: straight-line, split-block and split-halves kernels.
+FftKernel fftForward12Avx, fftBackward12Avx, fftForward12ScaledAvx, fftBackward12ScaledAvx;
+FftKernel fftForward15Avx, fftBackward15Avx, fftForward15ScaledAvx, fftBackward15ScaledAvx;
+FftKernel fftForward20Avx, fftBackward20Avx, fftForward20ScaledAvx, fftBackward20ScaledAvx;
+FftKernel fftForward24Avx, fftBackward24Avx, fftForward24ScaledAvx, fftBackward24ScaledAvx;
+FftKernel fftForward30Avx, fftBackward30Avx, fftForward30ScaledAvx, fftBackward30ScaledAvx;
+FftKernel fftForward36Avx, fftBackward36Avx, fftForward36ScaledAvx, fftBackward36ScaledAvx;
+FftKernel fftForward40Avx, fftBackward40Avx, fftForward40ScaledAvx, fftBackward40ScaledAvx;
+FftKernel fftForward45Avx, fftBackward45Avx, fftForward45ScaledAvx, fftBackward45ScaledAvx;
+FftKernel fftForward48Avx, fftBackward48Avx, fftForward48ScaledAvx, fftBackward48ScaledAvx;
+FftKernel fftForward60Avx, fftBackward60Avx, fftForward60ScaledAvx, fftBackward60ScaledAvx;
+FftKernel fftForward72Avx, fftBackward72Avx, fftForward72ScaledAvx, fftBackward72ScaledAvx;
+FftKernel fftForward80Avx, fftBackward80Avx, fftForward80ScaledAvx, fftBackward80ScaledAvx;
+FftKernel fftForward90Avx, fftBackward90Avx, fftForward90ScaledAvx, fftBackward90ScaledAvx;
+FftKernel fftForward96Avx, fftBackward96Avx, fftForward96ScaledAvx, fftBackward96ScaledAvx;
+FftKernel fftForward120Avx, fftBackward120Avx, fftForward120ScaledAvx, fftBackward120ScaledAvx;
+FftKernel fftForward160Avx, fftBackward160Avx, fftForward160ScaledAvx, fftBackward160ScaledAvx;
+FftKernel fftForward180Avx, fftBackward180Avx, fftForward180ScaledAvx, fftBackward180ScaledAvx;
+FftKernel fftForward288Avx, fftBackward288Avx, fftForward288ScaledAvx, fftBackward288ScaledAvx;
+FftKernel fftForward360Avx, fftBackward360Avx, fftForward360ScaledAvx, fftBackward360ScaledAvx;
+FftKernel fftForward480Avx, fftBackward480Avx, fftForward480ScaledAvx, fftBackward480ScaledAvx;
+FftKernel fftForward640Avx, fftBackward640Avx, fftForward640ScaledAvx, fftBackward640ScaledAvx;

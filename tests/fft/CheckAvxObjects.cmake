@@ -3,6 +3,9 @@
 #   function or a template instance) may also be emitted by units of other tiers, and the linker
 #   keeps one copy: an AVX-compiled one would then run on processors without AVX;
 # - no FMA, AVX2 or AVX-512 instruction: the tier runs on processors with AVX alone.
+# And the objects of the SSE and generic tiers (BASELINE_OBJECTS, separated by |), which run on
+# every x86-64 processor: no VEX- or EVEX-encoded instruction (any AVX instruction) and none
+# beyond SSE2.
 string(REPLACE "|" ";" objects "${OBJECTS}")
 set(failures "")
 foreach(object ${objects})
@@ -34,6 +37,21 @@ foreach(object ${objects})
     endif()
   endforeach()
 endforeach()
+
+string(REPLACE "|" ";" baselineObjects "${BASELINE_OBJECTS}")
+foreach(object ${baselineObjects})
+  execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn ${object} OUTPUT_VARIABLE code RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} failed on ${object}")
+  endif()
+  string(REPLACE "\n" ";" code "${code}")
+  foreach(line ${code})
+    if(line MATCHES "^ *[0-9a-f]+:\tv[a-z]" OR line MATCHES "%[yz]mm|%k[0-7]"
+       OR line MATCHES "\t(haddp|hsubp|addsubp|movshdup|movsldup|movddup|lddqu|pshufb|palignr|pabs|psign|phadd|phsub|pmaddubsw|pmulhrsw|blendp|blendvp|pblend|insertps|extractps|pinsr[bdq]|pextr[bdq]|dpp|round[ps]|ptest|pmov[sz]x|pmulld|pmuldq|pcmpeqq|pcmpgtq|pmin(sb|sd|uw|ud)|pmax(sb|sd|uw|ud)|packusdw)")
+      string(APPEND failures "\n  not a baseline instruction in ${object}: ${line}")
+    endif()
+  endforeach()
+endforeach()
 if(failures)
-  message(FATAL_ERROR "the AVX objects break the tier's isolation:${failures}")
+  message(FATAL_ERROR "the tiers' objects break their isolation:${failures}")
 endif()

@@ -52,7 +52,8 @@ TEST (FftProcessorTest, ProbeMatchesTheEmulatedProcessor)
 }
 
 // The AVX tier's sizes that have kernels in the library, and sizes no tier lists.
-const int32_t avxKernelSizes[] = {16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 144, 192, 240, 320, 384, 576, 720, 768, 960};
+const int32_t avxKernelSizes[] = {16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 12, 15, 20, 24, 30, 36, 40, 45, 48, 60, 72,
+                                  80, 90, 96, 120, 144, 160, 180, 192, 240, 288, 320, 360, 384, 480, 576, 640, 720, 768, 960};
 const int32_t unsupportedSizes[] = {0, -1, -64, 1, 3, 10, 100, 8192, 16384, 1 << 30};
 
 const FftKernelPair* avxTable (FftFamily family, int32_t size)

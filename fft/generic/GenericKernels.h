@@ -1,0 +1,56 @@
+#pragma once
+
+// The generic tier's kernels (each an FftKernel): the forward and backward transforms of one size,
+// unscaled and scaled by 1/N, for every size of the library. They run on every x86-64 processor;
+// the generic size table hands them out.
+
+#include "FftKernels.h"
+
+// Size 2 is the same in both families.
+FftKernel fftSize2Generic, fftSize2ScaledGeneric;
+
+// Powers of two.
+FftKernel fftForward4Generic, fftBackward4Generic, fftForward4ScaledGeneric, fftBackward4ScaledGeneric;
+FftKernel fftForward8Generic, fftBackward8Generic, fftForward8ScaledGeneric, fftBackward8ScaledGeneric;
+FftKernel fftForward16Generic, fftBackward16Generic, fftForward16ScaledGeneric, fftBackward16ScaledGeneric;
+FftKernel fftForward32Generic, fftBackward32Generic, fftForward32ScaledGeneric, fftBackward32ScaledGeneric;
+FftKernel fftForward64Generic, fftBackward64Generic, fftForward64ScaledGeneric, fftBackward64ScaledGeneric;
+FftKernel fftForward128Generic, fftBackward128Generic, fftForward128ScaledGeneric, fftBackward128ScaledGeneric;
+FftKernel fftForward256Generic, fftBackward256Generic, fftForward256ScaledGeneric, fftBackward256ScaledGeneric;
+FftKernel fftForward512Generic, fftBackward512Generic, fftForward512ScaledGeneric, fftBackward512ScaledGeneric;
+FftKernel fftForward1024Generic, fftBackward1024Generic, fftForward1024ScaledGeneric, fftBackward1024ScaledGeneric;
+FftKernel fftForward2048Generic, fftBackward2048Generic, fftForward2048ScaledGeneric, fftBackward2048ScaledGeneric;
+FftKernel fftForward4096Generic, fftBackward4096Generic, fftForward4096ScaledGeneric, fftBackward4096ScaledGeneric;
+
+// Mixed sizes.
+FftKernel fftForward6Generic, fftBackward6Generic, fftForward6ScaledGeneric, fftBackward6ScaledGeneric;
+FftKernel fftForward12Generic, fftBackward12Generic, fftForward12ScaledGeneric, fftBackward12ScaledGeneric;
+FftKernel fftForward15Generic, fftBackward15Generic, fftForward15ScaledGeneric, fftBackward15ScaledGeneric;
+FftKernel fftForward20Generic, fftBackward20Generic, fftForward20ScaledGeneric, fftBackward20ScaledGeneric;
+FftKernel fftForward24Generic, fftBackward24Generic, fftForward24ScaledGeneric, fftBackward24ScaledGeneric;
+FftKernel fftForward30Generic, fftBackward30Generic, fftForward30ScaledGeneric, fftBackward30ScaledGeneric;
+FftKernel fftForward36Generic, fftBackward36Generic, fftForward36ScaledGeneric, fftBackward36ScaledGeneric;
+FftKernel fftForward40Generic, fftBackward40Generic, fftForward40ScaledGeneric, fftBackward40ScaledGeneric;
+FftKernel fftForward45Generic, fftBackward45Generic, fftForward45ScaledGeneric, fftBackward45ScaledGeneric;
+FftKernel fftForward48Generic, fftBackward48Generic, fftForward48ScaledGeneric, fftBackward48ScaledGeneric;
+FftKernel fftForward60Generic, fftBackward60Generic, fftForward60ScaledGeneric, fftBackward60ScaledGeneric;
+FftKernel fftForward72Generic, fftBackward72Generic, fftForward72ScaledGeneric, fftBackward72ScaledGeneric;
+FftKernel fftForward80Generic, fftBackward80Generic, fftForward80ScaledGeneric, fftBackward80ScaledGeneric;
+FftKernel fftForward90Generic, fftBackward90Generic, fftForward90ScaledGeneric, fftBackward90ScaledGeneric;
+FftKernel fftForward96Generic, fftBackward96Generic, fftForward96ScaledGeneric, fftBackward96ScaledGeneric;
+FftKernel fftForward120Generic, fftBackward120Generic, fftForward120ScaledGeneric, fftBackward120ScaledGeneric;
+FftKernel fftForward144Generic, fftBackward144Generic, fftForward144ScaledGeneric, fftBackward144ScaledGeneric;
+FftKernel fftForward160Generic, fftBackward160Generic, fftForward160ScaledGeneric, fftBackward160ScaledGeneric;
+FftKernel fftForward180Generic, fftBackward180Generic, fftForward180ScaledGeneric, fftBackward180ScaledGeneric;
+FftKernel fftForward192Generic, fftBackward192Generic, fftForward192ScaledGeneric, fftBackward192ScaledGeneric;
+FftKernel fftForward240Generic, fftBackward240Generic, fftForward240ScaledGeneric, fftBackward240ScaledGeneric;
+FftKernel fftForward288Generic, fftBackward288Generic, fftForward288ScaledGeneric, fftBackward288ScaledGeneric;
+FftKernel fftForward320Generic, fftBackward320Generic, fftForward320ScaledGeneric, fftBackward320ScaledGeneric;
+FftKernel fftForward360Generic, fftBackward360Generic, fftForward360ScaledGeneric, fftBackward360ScaledGeneric;
+FftKernel fftForward384Generic, fftBackward384Generic, fftForward384ScaledGeneric, fftBackward384ScaledGeneric;
+FftKernel fftForward480Generic, fftBackward480Generic, fftForward480ScaledGeneric, fftBackward480ScaledGeneric;
+FftKernel fftForward576Generic, fftBackward576Generic, fftForward576ScaledGeneric, fftBackward576ScaledGeneric;
+FftKernel fftForward640Generic, fftBackward640Generic, fftForward640ScaledGeneric, fftBackward640ScaledGeneric;
+FftKernel fftForward720Generic, fftBackward720Generic, fftForward720ScaledGeneric, fftBackward720ScaledGeneric;
+FftKernel fftForward768Generic, fftBackward768Generic, fftForward768ScaledGeneric, fftBackward768ScaledGeneric;
+FftKernel fftForward960Generic, fftBackward960Generic, fftForward960ScaledGeneric, fftBackward960ScaledGeneric;
