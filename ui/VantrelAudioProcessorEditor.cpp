@@ -2,8 +2,8 @@
 
 #include "VantrelAudioProcessor.h"
 
-Vantrel_AudioProcessorEditor::Vantrel_AudioProcessorEditor (Vantrel_AudioProcessor& processor)
-    : juce::AudioProcessorEditor (processor)
+Vantrel_AudioProcessorEditor::Vantrel_AudioProcessorEditor (Vantrel_AudioProcessor& owner)
+    : juce::AudioProcessorEditor (owner)
 {
     setSize (790, 460);
 }

@@ -8,7 +8,7 @@ class Vantrel_AudioProcessor;
 class Vantrel_AudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
-    explicit Vantrel_AudioProcessorEditor (Vantrel_AudioProcessor& processor);
+    explicit Vantrel_AudioProcessorEditor (Vantrel_AudioProcessor& owner);
 
     void paint (juce::Graphics& g) override;
 
