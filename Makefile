@@ -1,6 +1,7 @@
 # The two commands of the README: `make demo` and `make test`. Both set the machine up first.
 BUILD_DIR    := build/release
 SANITIZE_DIR := build/sanitize
+THREADS_DIR  := build/threads
 JOBS         ?= $(shell nproc)
 
 export CCACHE_SLOPPINESS := time_macros
@@ -8,7 +9,7 @@ export CCACHE_BASEDIR    := $(CURDIR)
 
 LAUNCHER := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all setup build build-sanitize test demo bench clean
+.PHONY: all setup build build-sanitize build-threads test demo bench clean
 
 all: build
 
@@ -27,9 +28,19 @@ build: setup $(BUILD_DIR)/build.ninja
 build-sanitize: setup $(SANITIZE_DIR)/build.ninja
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
-test: build build-sanitize
+# The processor's block path with a message thread at work, under ThreadSanitizer.
+$(THREADS_DIR)/build.ninja: | setup
+	cmake -S . -B $(THREADS_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_PLUGIN=ON \
+	  -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+	  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread $(LAUNCHER)
+
+build-threads: setup $(THREADS_DIR)/build.ninja
+	cmake --build $(THREADS_DIR) -j $(JOBS) --target plugin_test_processor_threads
+
+test: build build-sanitize build-threads
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1 $(THREADS_DIR)/tests/plugin/plugin_test_processor_threads
 	bash fuzz/run.sh 60
 
 demo: build
