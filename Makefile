@@ -37,11 +37,13 @@ $(THREADS_DIR)/build.ninja: | setup
 build-threads: setup $(THREADS_DIR)/build.ninja
 	cmake --build $(THREADS_DIR) -j $(JOBS) --target plugin_test_processor_threads
 
+# The ctest summaries come last, so the run closes on the suites' totals.
 test: build build-sanitize build-threads
+	TSAN_OPTIONS=halt_on_error=1 $(THREADS_DIR)/tests/plugin/plugin_test_processor_threads
+	@bash fuzz/run.sh 60 > build/fuzz.log 2>&1 || { tail -n 60 build/fuzz.log; exit 1; }
+	@tail -n 12 build/fuzz.log
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
-	TSAN_OPTIONS=halt_on_error=1 $(THREADS_DIR)/tests/plugin/plugin_test_processor_threads
-	bash fuzz/run.sh 60
 
 demo: build
 	@bash scripts/demo.sh $(BUILD_DIR)
