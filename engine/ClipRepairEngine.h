@@ -93,7 +93,7 @@ struct ClipRepairEngine
     GlitchRemover* glitchRemover;
     void* glitchRemoverBlock;
     int32_t removeGlitch; // run glitch removal before detection
-    void* fftSpecBlock;   // owns the real-FFT specification
+    void* fftSpecBlock;   // owns the real-FFT set-up record (fftSpec)
 
     // Gains: targets and previous values in 1/256 dB, linear factors of the targets
     int32_t inputGainTarget;
