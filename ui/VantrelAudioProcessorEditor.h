@@ -1,17 +1,63 @@
 #pragma once
 
+#include "VantrelLookAndFeel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class Vantrel_AudioProcessor;
+#include <memory>
 
-// The plug-in window: an empty page in the window colour until the settings page arrives.
-class Vantrel_AudioProcessorEditor : public juce::AudioProcessorEditor
+class Vantrel_AudioProcessor;
+class vantrel_windows;
+
+/*  The plug-in window: one tab holding the settings page, a version label at the top edge, a
+    tooltip window and the window's look-and-feel.
+
+    Every size in the window derives from one integer unit u = min (16 h / 460, 16 w / 790)
+    (integer divisions; 16 at the reference size 790 x 460), which the window hands to the settings
+    page. The window resizes between 593 x 345 and 1580 x 920 at the reference aspect ratio: the
+    meters and their scales have fixed pixel sizes, and from u = 12 up they fit inside the window.
+
+    The look-and-feel is installed on the window after the whole tree of children exists, so every
+    control, the knobs' text boxes included, is made and drawn by it; the destructor deletes the
+    children before it uninstalls it, so no component refers to it when it goes.
+*/
+class Vantrel_AudioProcessorEditor : public juce::AudioProcessorEditor,
+                                     public juce::Button::Listener
 {
 public:
     explicit Vantrel_AudioProcessorEditor (Vantrel_AudioProcessor& owner);
+    ~Vantrel_AudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
+    void buttonClicked (juce::Button* button) override;
+
+    /** min (16 x height / 460, 16 x width / 790), each quotient an integer division. */
+    static int unitForSize (int width, int height);
+
+    static constexpr int defaultWidth = 790;
+    static constexpr int defaultHeight = 460;
+    static constexpr int minimumWidth = 593; // the smallest size at which u = 12
+    static constexpr int minimumHeight = 345;
+    static constexpr int maximumWidth = 1580; // u = 32
+    static constexpr int maximumHeight = 920;
+    static constexpr juce::uint32 backgroundColour = 0xff323e44;
+    static constexpr int tooltipDelayMs = 700;
+
+    int getUnit() const noexcept { return unit; }
+    juce::TabbedComponent* getTabs() const noexcept { return tabs.get(); }
+    juce::Label* getAboutLabel() const noexcept { return aboutLabel.get(); }
+    /** The settings page of the first tab, or null. */
+    vantrel_windows* getSettingsPage() const;
+    Vantrel_LookAndFeel& getVantrelLookAndFeel() noexcept { return lookAndFeel; }
 
 private:
+    Vantrel_AudioProcessor& audioProcessor;
+    juce::TooltipWindow tooltipWindow;
+    Vantrel_LookAndFeel lookAndFeel;
+    int unit = 0;
+    std::unique_ptr<juce::TabbedComponent> tabs;
+    std::unique_ptr<juce::Label> aboutLabel;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vantrel_AudioProcessorEditor)
 };

@@ -1,0 +1,169 @@
+#pragma once
+
+// Shared fixture of the editor and settings-page tests: a processor that is never prepared, its
+// editor, a recorder of what the host hears, and helpers for events, images and messages.
+
+#include "JuceAssertionTrap.h"
+#include "MessageLoop.h"
+#include "PluginParameter.h"
+#include "PluginParameterSlider.h"
+#include "VantrelAudioProcessor.h"
+#include "VantrelAudioProcessorEditor.h"
+#include "VantrelWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orvane::test
+{
+    /** Records what a host would hear from the processor: value changes and change gestures,
+        one line each ("value ClipAbove 0.2", "begin ClipAbove", "end ClipAbove"). */
+    class HostRecorder : public juce::AudioProcessorListener
+    {
+    public:
+        explicit HostRecorder (juce::AudioProcessor& processorToWatch) : processor (processorToWatch)
+        {
+            processor.addListener (this);
+        }
+
+        ~HostRecorder() override { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            events.add ("value " + idOf (index) + " " + juce::String (value, 4));
+        }
+
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+        {
+            events.add ("begin " + idOf (index));
+        }
+
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+        {
+            events.add ("end " + idOf (index));
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        juce::StringArray events;
+
+    private:
+        juce::String idOf (int index) const
+        {
+            auto* parameter = dynamic_cast<PluginParameter*> (processor.getParameters()[index]);
+            return parameter != nullptr ? parameter->paramID : juce::String (index);
+        }
+
+        juce::AudioProcessor& processor;
+    };
+
+    /** Counts the change messages a broadcaster delivers. */
+    class ChangeCounter : public juce::ChangeListener
+    {
+    public:
+        explicit ChangeCounter (juce::ChangeBroadcaster& broadcasterToWatch) : broadcaster (broadcasterToWatch)
+        {
+            broadcaster.addChangeListener (this);
+        }
+
+        ~ChangeCounter() override { broadcaster.removeChangeListener (this); }
+
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+
+        int count = 0;
+
+    private:
+        juce::ChangeBroadcaster& broadcaster;
+    };
+
+    /** The steps of every parameter, in the processor's order. */
+    inline std::vector<int> stepsOf (const Vantrel_AudioProcessor& processor)
+    {
+        std::vector<int> steps;
+        for (auto* parameter : processor.getParameters())
+            steps.push_back (static_cast<PluginParameter*> (parameter)->getStep());
+        return steps;
+    }
+
+    /** A mouse event on component at a position in its own coordinates. */
+    inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position,
+                                          juce::ModifierKeys modifiers = {}, int clicks = 1)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
+                                 &component, now, position, now, clicks, false);
+    }
+
+    /** The text box of a knob: its one Label child. */
+    inline juce::Label* textBoxOf (juce::Slider& slider)
+    {
+        for (auto* child : slider.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label;
+        return nullptr;
+    }
+
+    /** The bounds of a descendant of ancestor, in ancestor's coordinates. */
+    inline juce::Rectangle<int> boundsIn (const juce::Component& ancestor, const juce::Component& descendant)
+    {
+        return ancestor.getLocalArea (descendant.getParentComponent(), descendant.getBounds());
+    }
+
+    /** True when candidate is target or lies inside it. */
+    inline bool isOrIsInside (const juce::Component* candidate, const juce::Component& target)
+    {
+        return candidate != nullptr && (candidate == &target || target.isParentOf (candidate));
+    }
+
+    /** An unprepared processor (no engine, engineReady 0) and its editor at the reference size. */
+    class EditorFixture : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            processor = std::make_unique<Vantrel_AudioProcessor>();
+            editor.reset (static_cast<Vantrel_AudioProcessorEditor*> (processor->createEditor()));
+            editor->setVisible (true); // as a host shows it; hidden components are never hit
+            page = editor->getSettingsPage();
+            ASSERT_NE (page, nullptr);
+            deliverPendingMessages();
+        }
+
+        void TearDown() override
+        {
+            editor.reset();
+            deliverPendingMessages();
+            processor.reset();
+        }
+
+        PluginParameterSlider& knob (const juce::String& name)
+        {
+            juce::Component* found = page->getDetectionPanel().findSlider (name);
+            if (found == nullptr)
+                found = page->getSettingsPanel().findSlider (name);
+            auto* slider = dynamic_cast<PluginParameterSlider*> (found);
+            jassert (slider != nullptr);
+            return *slider;
+        }
+
+        std::unique_ptr<Vantrel_AudioProcessor> processor;
+        std::unique_ptr<Vantrel_AudioProcessorEditor> editor;
+        vantrel_windows* page = nullptr;
+    };
+
+    /** The folder of the running test program, in the build tree: where images for review go. */
+    inline juce::File buildTreeOutputFolder()
+    {
+        return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    }
+
+    inline bool writePng (const juce::Image& image, const juce::File& file)
+    {
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        juce::PNGImageFormat png;
+        return stream.openedOk() && png.writeImageToStream (image, stream);
+    }
+}
