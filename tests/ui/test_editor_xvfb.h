@@ -6,13 +6,13 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 extern char** environ;
@@ -50,43 +50,18 @@ public:
             return;
         }
 
-        int ready[2];
-        if (pipe (ready) != 0)
-            return;
-
-        // Xvfb picks a free display number and writes it to the descriptor once it accepts clients.
-        const std::string fd = std::to_string (ready[1]);
-        const char* arguments[] = { "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                                    nullptr };
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addclose (&actions, ready[0]);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-        const bool spawned = posix_spawnp (&server, "Xvfb", &actions, nullptr, const_cast<char**> (arguments), environ) == 0;
-        posix_spawn_file_actions_destroy (&actions);
-        close (ready[1]);
-
-        std::string number;
-        if (spawned)
+        // Not :0, where the framework looks when $DISPLAY is empty: test programs running beside
+        // this one would connect to our server and lose their connection when it stops. Xvfb
+        // exits at once when another server holds the number, so the next one is tried.
+        for (int number = firstDisplayNumber; number < firstDisplayNumber + displayNumbersToTry; ++number)
         {
-            pollfd wait { ready[0], POLLIN, 0 };
-            char c = 0;
-            while (poll (&wait, 1, 10000) > 0 && read (ready[0], &c, 1) == 1 && c != '\n')
-                number += c;
+            if (startServer (number))
+            {
+                name = ":" + std::to_string (number);
+                setenv ("DISPLAY", name.c_str(), 1);
+                return;
+            }
         }
-        close (ready[0]);
-
-        if (! spawned)
-            server = 0;
-        else if (number.empty())
-            stopServer();
-        else if (canConnect ((":" + number).c_str()))
-        {
-            name = ":" + number;
-            setenv ("DISPLAY", name.c_str(), 1);
-        }
-        else
-            stopServer();
     }
 
     ~VirtualDisplay() { stopServer(); }
@@ -94,6 +69,51 @@ public:
     bool available() const { return ! name.empty(); }
 
 private:
+    static constexpr int firstDisplayNumber = 99;
+    static constexpr int displayNumbersToTry = 100;
+
+    // The process that holds a display number, from the lock file every X server writes.
+    static pid_t lockHolder (int number)
+    {
+        std::ifstream lock ("/tmp/.X" + std::to_string (number) + "-lock");
+        long pid = 0;
+        return lock >> pid ? (pid_t) pid : 0;
+    }
+
+    // Starts Xvfb on a display number and waits until it, and not a server already holding the
+    // number, accepts clients; false when it does not.
+    bool startServer (int number)
+    {
+        const std::string displayName = ":" + std::to_string (number);
+        const char* arguments[] = { "Xvfb", displayName.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr };
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        const bool spawned = posix_spawnp (&server, "Xvfb", &actions, nullptr, const_cast<char**> (arguments), environ) == 0;
+        posix_spawn_file_actions_destroy (&actions);
+
+        if (! spawned)
+        {
+            server = 0;
+            return false;
+        }
+
+        for (int attempt = 0; attempt < 200; ++attempt)
+        {
+            if (lockHolder (number) == server && canConnect (displayName.c_str()))
+                return true;
+            if (waitpid (server, nullptr, WNOHANG) == server)
+            {
+                server = 0;
+                return false;
+            }
+            usleep (50000);
+        }
+
+        stopServer();
+        return false;
+    }
+
     void stopServer()
     {
         if (server > 0)
