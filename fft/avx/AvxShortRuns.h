@@ -39,20 +39,8 @@ alignas (64) constexpr int32_t laneMaskWindow[16] = {-1, -1, -1, -1, -1, -1, -1,
 // The 8 x 8 transpose in registers: afterwards v[c] lane r holds what v[r] lane c held.
 [[gnu::always_inline]] inline void transposeInRegisters (Vec (&v)[8])
 {
-    Vec pairs[8], quads[8];
-    for (int r = 0; r < 8; r += 2)
-    {
-        pairs[r] = _mm256_unpacklo_ps (v[r], v[r + 1]);
-        pairs[r + 1] = _mm256_unpackhi_ps (v[r], v[r + 1]);
-    }
-    // quads[r + c] holds lanes c | c + 4 of the rows r..r + 3.
-    for (int r = 0; r < 8; r += 4)
-    {
-        quads[r] = _mm256_shuffle_ps (pairs[r], pairs[r + 2], _MM_SHUFFLE (1, 0, 1, 0));
-        quads[r + 1] = _mm256_shuffle_ps (pairs[r], pairs[r + 2], _MM_SHUFFLE (3, 2, 3, 2));
-        quads[r + 2] = _mm256_shuffle_ps (pairs[r + 1], pairs[r + 3], _MM_SHUFFLE (1, 0, 1, 0));
-        quads[r + 3] = _mm256_shuffle_ps (pairs[r + 1], pairs[r + 3], _MM_SHUFFLE (3, 2, 3, 2));
-    }
+    Vec quads[8];
+    transposeWithinLanes (v, quads);
     for (int c = 0; c < 4; ++c)
     {
         v[c] = _mm256_permute2f128_ps (quads[c], quads[c + 4], 0x20);
@@ -112,20 +100,7 @@ template <int count>
 // The shared butterflies on single floats: the same operations in the same order as on a lane.
 namespace scalar
 {
-using Vec = float;
-
-struct Block
-{
-    float re;
-    float im;
-};
-
-[[gnu::always_inline]] inline Vec splat (float value) { return value; }
-[[gnu::always_inline]] inline Vec add (Vec a, Vec b) { return a + b; }
-[[gnu::always_inline]] inline Vec sub (Vec a, Vec b) { return a - b; }
-[[gnu::always_inline]] inline Vec mul (Vec a, Vec b) { return a * b; }
-[[gnu::always_inline]] inline Vec negate (Vec a) { return -a; }
-
+#include "common/ScalarPrimitives.inc"
 #include "common/SplitBlockButterflies.inc"
 
 // One sub-transform of a first stage: the r-point transform of the interleaved values

@@ -63,13 +63,11 @@ constexpr int32_t rowOrder[8] = {0, 1, 4, 5, 2, 3, 6, 7};
     _mm_storeu_ps (p + 12, _mm256_extractf128_ps (high, 1));
 }
 
-// One component of a first-stage group: rows[q] holds output q, lane l belonging to sub-transform
-// rowOrder[l]. Transposed so that each sub-transform's 8 outputs form one vector, stored at
-// out + 16 rowOrder[l] + offset (offset 0 for the real parts, 8 for the imaginary parts). The last
-// step of the transpose, joining 128-bit halves, is done by the stores.
-[[gnu::always_inline]] inline void storeTransposedComponent (float* out, int32_t offset, const Vec (&rows)[8])
+// The in-lane steps of an 8 x 8 transpose of rows: afterwards quads[r + c] holds lanes c | c + 4
+// of the rows r..r + 3 (r = 0, 4). What remains is joining 128-bit halves.
+[[gnu::always_inline]] inline void transposeWithinLanes (const Vec (&rows)[8], Vec (&quads)[8])
 {
-    Vec pairs[8], quads[8];
+    Vec pairs[8];
     for (int r = 0; r < 8; r += 2)
     {
         pairs[r] = _mm256_unpacklo_ps (rows[r], rows[r + 1]);
@@ -82,6 +80,16 @@ constexpr int32_t rowOrder[8] = {0, 1, 4, 5, 2, 3, 6, 7};
         quads[r + 2] = _mm256_shuffle_ps (pairs[r + 1], pairs[r + 3], _MM_SHUFFLE (1, 0, 1, 0));
         quads[r + 3] = _mm256_shuffle_ps (pairs[r + 1], pairs[r + 3], _MM_SHUFFLE (3, 2, 3, 2));
     }
+}
+
+// One component of a first-stage group: rows[q] holds output q, lane l belonging to sub-transform
+// rowOrder[l]. Transposed so that each sub-transform's 8 outputs form one vector, stored at
+// out + 16 rowOrder[l] + offset (offset 0 for the real parts, 8 for the imaginary parts). The last
+// step of the transpose, joining 128-bit halves, is done by the stores.
+[[gnu::always_inline]] inline void storeTransposedComponent (float* out, int32_t offset, const Vec (&rows)[8])
+{
+    Vec quads[8];
+    transposeWithinLanes (rows, quads);
     // quads[c] holds outputs 0..3 of lanes c | c + 4, quads[c + 4] outputs 4..7 of the same lanes.
     for (int c = 0; c < 4; ++c)
     {

@@ -4,6 +4,7 @@
 // give each plan its four named kernels. Included by the generic kernel units only.
 
 #include "FftFamily.h"
+#include "common/NamedKernels.h"
 #include "generic/GenericKernels.h"
 
 #include <cstdint>
@@ -14,8 +15,4 @@ namespace fft_generic
 } // namespace fft_generic
 
 // The four kernels of size n, from the plan template fft_generic::plan<FftFamily, bool scaled>.
-#define ORVANE_GENERIC_KERNELS(n, plan)                                                                              \
-    void fftForward##n##Generic (float* out, float* in) { fft_generic::plan<FftFamily::forward, false> (out, in); }       \
-    void fftBackward##n##Generic (float* out, float* in) { fft_generic::plan<FftFamily::backward, false> (out, in); }     \
-    void fftForward##n##ScaledGeneric (float* out, float* in) { fft_generic::plan<FftFamily::forward, true> (out, in); }  \
-    void fftBackward##n##ScaledGeneric (float* out, float* in) { fft_generic::plan<FftFamily::backward, true> (out, in); }
+#define ORVANE_GENERIC_KERNELS(n, plan) ORVANE_NAMED_KERNELS (fft_generic, Generic, n, plan)

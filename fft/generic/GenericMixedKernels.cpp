@@ -14,10 +14,10 @@ namespace fft_generic
 {
 namespace
 {
-using fft_sse::lastPassRadix4ScaledSse;
 using fft_sse::lastPassRadix4Sse;
-using fft_sse::lastPassRadix5ScaledSse;
+using fft_sse::lastPassRadix4ScaledSse;
 using fft_sse::lastPassRadix5Sse;
+using fft_sse::lastPassRadix5ScaledSse;
 using fft_sse::middlePassRadix4Sse;
 
 template <FftFamily F, bool scaled>

@@ -27,20 +27,7 @@ namespace fft_generic
 // vector step would give.
 namespace scalar
 {
-using Vec = float;
-
-struct Block
-{
-    float re;
-    float im;
-};
-
-[[gnu::always_inline]] inline Vec splat (float value) { return value; }
-[[gnu::always_inline]] inline Vec add (Vec a, Vec b) { return a + b; }
-[[gnu::always_inline]] inline Vec sub (Vec a, Vec b) { return a - b; }
-[[gnu::always_inline]] inline Vec mul (Vec a, Vec b) { return a * b; }
-[[gnu::always_inline]] inline Vec negate (Vec a) { return -a; }
-
+#include "common/ScalarPrimitives.inc"
 #include "common/SplitBlockButterflies.inc"
 } // namespace scalar
 

@@ -4,6 +4,7 @@
 // give each plan its four named kernels. Included by the SSE kernel units only.
 
 #include "FftFamily.h"
+#include "common/NamedKernels.h"
 #include "sse/SseKernels.h"
 
 #include <cstdint>
@@ -14,8 +15,4 @@ namespace fft_sse
 } // namespace fft_sse
 
 // The four kernels of size n, from the plan template fft_sse::plan<FftFamily, bool scaled>.
-#define ORVANE_SSE_KERNELS(n, plan)                                                                          \
-    void fftForward##n##Sse (float* out, float* in) { fft_sse::plan<FftFamily::forward, false> (out, in); }       \
-    void fftBackward##n##Sse (float* out, float* in) { fft_sse::plan<FftFamily::backward, false> (out, in); }     \
-    void fftForward##n##ScaledSse (float* out, float* in) { fft_sse::plan<FftFamily::forward, true> (out, in); }  \
-    void fftBackward##n##ScaledSse (float* out, float* in) { fft_sse::plan<FftFamily::backward, true> (out, in); }
+#define ORVANE_SSE_KERNELS(n, plan) ORVANE_NAMED_KERNELS (fft_sse, Sse, n, plan)

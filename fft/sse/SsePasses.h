@@ -13,41 +13,74 @@
 //   which the pass then rewrites in place with the same result as from a separate source.
 
 #include "FftFamily.h"
+#include "sse/SseTwiddleTables.h"
 
 #include <cstdint>
 
 namespace fft_sse
 {
-// The N / 8 eight-point sub-transforms of the interleaved input, into `out`.
-template <FftFamily F>
-void firstPassRadix8Sse (float* out, const float* in, int32_t n);
+// The forms the kernels' plans call, written once for both vector tiers.
+#include "common/SplitBlockPasses.inc"
 
-// N / L sub-transforms of length L into N / (r L) of length r L.
+// The tier's pass routines, which the generic tier calls too. The ones of one size carry their
+// table (and for 1/144 their scale) themselves.
 template <FftFamily F>
-void middlePassRadix4Sse (float* destination, const float* source, const float* table, int32_t n, int32_t length);
-template <FftFamily F>
-void middlePassRadix8Sse (float* destination, const float* source, const float* table, int32_t n, int32_t length);
+inline void firstPassRadix8Sse (float* out, const float* in, int32_t n)
+{
+    firstPassRadix8<F> (out, in, n);
+}
 
-// The 40 eight-point sub-transforms of a 320-point kernel into 8 of length 40, with the table (5, 8).
 template <FftFamily F>
-void middlePassRadix5Sse (float* destination, const float* source);
+inline void middlePassRadix4Sse (float* destination, const float* source, const float* table, int32_t n, int32_t length)
+{
+    middlePassRadix4<F> (destination, source, table, n, length);
+}
 
-// The r sub-transforms of length N / r into the interleaved, natural-order transform in `out`.
 template <FftFamily F>
-void lastPassRadix4Sse (float* out, const float* source, const float* table, int32_t n);
-template <FftFamily F>
-void lastPassRadix5Sse (float* out, const float* source, const float* table, int32_t n);
+inline void middlePassRadix8Sse (float* destination, const float* source, const float* table, int32_t n, int32_t length)
+{
+    middlePassRadix8<F> (destination, source, table, n, length);
+}
 
-// The same multiplied by scale, which is applied to every value the pass loads.
 template <FftFamily F>
-void lastPassRadix4ScaledSse (float* out, const float* source, const float* table, int32_t n, float scale);
-template <FftFamily F>
-void lastPassRadix5ScaledSse (float* out, const float* source, const float* table, int32_t n, float scale);
+inline void middlePassRadix5Sse (float* destination, const float* source)
+{
+    middlePassRadix5<F> (destination, source, 320);
+}
 
-// The last stage of a 144-point kernel from its 3 sub-transforms of length 48, with the table
-// (3, 48); the scaled form multiplies by 1/144.
 template <FftFamily F>
-void lastPassRadix3Sse (float* out, const float* source);
+inline void lastPassRadix4Sse (float* out, const float* source, const float* table, int32_t n)
+{
+    lastPassRadix4<F> (out, source, table, n);
+}
+
 template <FftFamily F>
-void lastPassRadix3ScaledSse (float* out, const float* source);
+inline void lastPassRadix4ScaledSse (float* out, const float* source, const float* table, int32_t n, float scale)
+{
+    lastPassRadix4Scaled<F> (out, source, table, n, scale);
+}
+
+template <FftFamily F>
+inline void lastPassRadix5Sse (float* out, const float* source, const float* table, int32_t n)
+{
+    lastPassRadix5<F> (out, source, table, n);
+}
+
+template <FftFamily F>
+inline void lastPassRadix5ScaledSse (float* out, const float* source, const float* table, int32_t n, float scale)
+{
+    lastPassRadix5Scaled<F> (out, source, table, n, scale);
+}
+
+template <FftFamily F>
+inline void lastPassRadix3Sse (float* out, const float* source)
+{
+    lastPassRadix3<F> (out, source, twiddleTableR3L48, 144);
+}
+
+template <FftFamily F>
+inline void lastPassRadix3ScaledSse (float* out, const float* source)
+{
+    lastPassRadix3Scaled<F> (out, source, twiddleTableR3L48, 144, 1.0f / 144.0f);
+}
 } // namespace fft_sse

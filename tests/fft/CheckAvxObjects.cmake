@@ -6,6 +6,17 @@
 # And the objects of the SSE and generic tiers (BASELINE_OBJECTS, separated by |), which run on
 # every x86-64 processor: no VEX- or EVEX-encoded instruction (any AVX instruction) and none
 # beyond SSE2.
+
+# The object's disassembly as a list of lines.
+function(disassemble object outputVariable)
+  execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn ${object} OUTPUT_VARIABLE code RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} failed on ${object}")
+  endif()
+  string(REPLACE "\n" ";" code "${code}")
+  set(${outputVariable} "${code}" PARENT_SCOPE)
+endfunction()
+
 string(REPLACE "|" ";" objects "${OBJECTS}")
 set(failures "")
 foreach(object ${objects})
@@ -24,11 +35,7 @@ foreach(object ${objects})
     endif()
   endforeach()
 
-  execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn ${object} OUTPUT_VARIABLE code RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${OBJDUMP} failed on ${object}")
-  endif()
-  string(REPLACE "\n" ";" code "${code}")
+  disassemble(${object} code)
   foreach(line ${code})
     if(line MATCHES "\t(vfn?m(add|sub)[a-z0-9]*|vpbroadcast[a-z]*|vperm2i128|vperm[dq]|vpermp[sd]|vgather[a-z]*|vpgather[a-z]*|vpblendd|vps[lr][la]v[dq]|vinserti128|vextracti128|vpmaskmov[dq]) "
        OR line MATCHES "%zmm|%k[0-7]"
@@ -40,11 +47,7 @@ endforeach()
 
 string(REPLACE "|" ";" baselineObjects "${BASELINE_OBJECTS}")
 foreach(object ${baselineObjects})
-  execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn ${object} OUTPUT_VARIABLE code RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${OBJDUMP} failed on ${object}")
-  endif()
-  string(REPLACE "\n" ";" code "${code}")
+  disassemble(${object} code)
   foreach(line ${code})
     if(line MATCHES "^ *[0-9a-f]+:\tv[a-z]" OR line MATCHES "%[yz]mm|%k[0-7]"
        OR line MATCHES "\t(haddp|hsubp|addsubp|movshdup|movsldup|movddup|lddqu|pshufb|palignr|pabs|psign|phadd|phsub|pmaddubsw|pmulhrsw|blendp|blendvp|pblend|insertps|extractps|pinsr[bdq]|pextr[bdq]|dpp|round[ps]|ptest|pmov[sz]x|pmulld|pmuldq|pcmpeqq|pcmpgtq|pmin(sb|sd|uw|ud)|pmax(sb|sd|uw|ud)|packusdw)")

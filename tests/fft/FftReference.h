@@ -1,13 +1,20 @@
 #pragma once
 
+#include "FftFamily.h"
+
 #include <cmath>
 #include <complex>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
-// Reference transforms in double precision for the FFT kernel tests.
+// Reference transforms in double precision for the FFT kernel tests, and the exact values that
+// the twiddle tables round.
 // sign = -1: forward, X[k] = sum x[n] e^(-2 pi i n k / N); sign = +1: backward.
 
 using ComplexD = std::complex<double>;
+
+inline int signOf (FftFamily family) { return family == FftFamily::forward ? -1 : 1; }
 
 // e^(sign 2 pi i a / n) from long-double trigonometry, a reduced exactly first.
 inline ComplexD rootOfUnity (long a, long n, int sign)
@@ -79,6 +86,40 @@ inline std::vector<ComplexD> referenceDft (const std::vector<ComplexD>& x, int s
     std::vector<ComplexD> result (x.size());
     reference_detail::transform (x.data(), 1, n, result.data(), roots);
     return result;
+}
+
+// What a stage of a kernel leaves behind: sub-transform j of length L, the reference transform of
+// x[j + (N / L) m], m = 0..L-1, as values L j + k.
+inline std::vector<ComplexD> subTransforms (const std::vector<ComplexD>& x, int length, int sign)
+{
+    const std::size_t count = x.size() / static_cast<std::size_t> (length);
+    std::vector<ComplexD> result;
+    for (std::size_t j = 0; j < count; ++j)
+    {
+        std::vector<ComplexD> decimated;
+        for (std::size_t m = 0; m < static_cast<std::size_t> (length); ++m)
+            decimated.push_back (x[j + count * m]);
+        const std::vector<ComplexD> transform = referenceDft (decimated, sign);
+        result.insert (result.end(), transform.begin(), transform.end());
+    }
+    return result;
+}
+
+// The twiddle factor (t k, r L) that a table entry stands for: cos or -sin of 2 pi a / m, from
+// long-double trigonometry, a reduced exactly first.
+inline long double exactTwiddle (long a, long m, bool sine)
+{
+    const long double angle = 2.0L * 3.141592653589793238462643383279502884L * static_cast<long double> (a % m) / static_cast<long double> (m);
+    return sine ? -sinl (angle) : cosl (angle);
+}
+
+// The table generator's rule: the exact value rounded to `decimals` decimal places, then to the
+// nearest float.
+inline float roundedTwiddle (long a, long m, bool sine, int decimals)
+{
+    char text[32];
+    std::snprintf (text, sizeof text, "%.*Lf", decimals, exactTwiddle (a, m, sine));
+    return std::strtof (text, nullptr);
 }
 
 // Interleaved floats as complex values. Built from the float memory itself, after it was stored.

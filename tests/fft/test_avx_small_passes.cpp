@@ -2,10 +2,10 @@
 // few more: each against the stage rule on split halves or split blocks built from the
 // double-precision reference, in both families.
 
+#include "FftPassChecks.h"
 #include "FftProcessor.h"
 #include "FftReference.h"
 #include "FftTestBuffers.h"
-#include "TestBuffers.h"
 #include "avx/AvxPasses.h"
 #include "avx/AvxSmallSizePasses.h"
 #include "avx/AvxTwiddleTables.h"
@@ -23,10 +23,6 @@ using namespace fft_avx;
 
 constexpr FftFamily families[] = {FftFamily::forward, FftFamily::backward};
 
-int signOf (FftFamily family) { return family == FftFamily::forward ? -1 : 1; }
-
-std::string nameOf (FftFamily family) { return family == FftFamily::forward ? "forward" : "backward"; }
-
 // Where value p of N lies: split halves put its real part at float p and its imaginary part at
 // float N + p; split blocks of 8 put them in lane p mod 8 of block p / 8, 8 floats apart.
 enum class Layout
@@ -35,7 +31,7 @@ enum class Layout
     blocks,
 };
 
-std::size_t realAt (Layout layout, std::size_t p) { return layout == Layout::halves ? p : 16 * (p / 8) + p % 8; }
+std::size_t realAt (Layout layout, std::size_t p) { return layout == Layout::halves ? p : splitRealIndex (p, 8); }
 
 std::size_t imaginaryAt (Layout layout, std::size_t p, std::size_t n) { return layout == Layout::halves ? n + p : realAt (layout, p) + 8; }
 
@@ -58,24 +54,6 @@ std::vector<ComplexD> unpack (const std::vector<float>& floats, Layout layout)
     return values;
 }
 
-// Sub-transform j of length L, the reference transform of x[j + (N / L) m], as values L j + k.
-std::vector<ComplexD> subTransforms (const std::vector<ComplexD>& x, int length, int sign)
-{
-    const std::size_t count = x.size() / static_cast<std::size_t> (length);
-    std::vector<ComplexD> result;
-    for (std::size_t j = 0; j < count; ++j)
-    {
-        std::vector<ComplexD> decimated;
-        for (std::size_t m = 0; m < static_cast<std::size_t> (length); ++m)
-            decimated.push_back (x[j + count * m]);
-        const std::vector<ComplexD> transform = referenceDft (decimated, sign);
-        result.insert (result.end(), transform.begin(), transform.end());
-    }
-    return result;
-}
-
-std::vector<float> randomInput (int n) { return uniformNoise (2 * static_cast<std::size_t> (n), 1.0f, static_cast<unsigned> (7 * n)); }
-
 class AvxSmallPassTest : public ::testing::Test
 {
 protected:
@@ -85,8 +63,6 @@ protected:
             GTEST_SKIP() << "the processor has no usable AVX";
     }
 };
-
-using FirstPass = void (float*, const float*, int32_t);
 
 template <void (*pass) (float*, const float*)>
 void withoutSize (float* out, const float* in, int32_t)
@@ -169,7 +145,8 @@ TEST_F (AvxSmallPassTest, FirstRadix8PassesOf24To48EqualTheSharedPassBitForBit)
     }
 }
 
-using LastPass = void (float*, const float*, const float*, int32_t, float);
+// Both forms under one signature, the unscaled one ignoring the scale.
+using LastPassWithScale = void (float*, const float*, const float*, int32_t, float);
 
 template <FftFamily F>
 void radix5Halves (float* out, const float* source, const float* table, int32_t n, float)
@@ -192,8 +169,8 @@ void fixedLastPass (float* out, const float* source, const float*, int32_t, floa
 struct LastCase
 {
     const char* name;
-    LastPass* forward[2]; // unscaled, scaled
-    LastPass* backward[2];
+    LastPassWithScale* forward[2]; // unscaled, scaled
+    LastPassWithScale* backward[2];
     int radix;
     int n;
     const float* table;

@@ -4,17 +4,15 @@
 // AVX; and the getters end to end on the running processor (an emulated one without AVX takes the
 // SSE and generic kernels).
 
+#include "FftKernelChecks.h"
 #include "FftReference.h"
 #include "FftTestBuffers.h"
 #include "FftTiers.h"
-#include "TestBuffers.h"
 #include "generic/GenericKernels.h"
 #include "sse/SseKernels.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,23 +24,6 @@ const int genericSizes[] = {2,  4,  8,  16, 32,  64,  128, 256, 512, 1024, 2048,
                             60, 72, 80, 90, 96, 120, 144, 160, 180, 192, 240,  288,  320,  360, 384, 480, 576, 640, 720, 768, 960};
 
 bool isPowerOfTwo (int n) { return (n & (n - 1)) == 0; }
-
-// Random inputs per kernel; ORVANE_FFT_QUICK (set for the emulated runs) keeps one.
-int randomTrials() { return std::getenv ("ORVANE_FFT_QUICK") != nullptr ? 1 : 3; }
-
-struct Variant
-{
-    FftFamily family;
-    bool scaled;
-};
-
-const Variant variants[] = {
-    {FftFamily::forward, false}, {FftFamily::forward, true}, {FftFamily::backward, false}, {FftFamily::backward, true}};
-
-std::string describe (Variant variant)
-{
-    return std::string (variant.family == FftFamily::forward ? "forward" : "backward") + (variant.scaled ? " scaled" : "");
-}
 
 enum class Tier
 {
@@ -75,106 +56,25 @@ double tolerance (TierSize kernel)
     return isPowerOfTwo (kernel.size) ? 3e-6 : 5e-6;
 }
 
-std::vector<float> noise (int n, unsigned seed) { return uniformNoise (2 * static_cast<std::size_t> (n), 1.0f, seed); }
-
-// The kernel's output for the input, run on guarded buffers whose output starts as NaN, so that a
-// value left unwritten shows.
-std::vector<float> run (FftKernel* kernel, int n, const std::vector<float>& input)
-{
-    GuardedComplexBuffer out (n), in (n);
-    in.assign (input);
-    out.assign (std::vector<float> (input.size(), std::nanf ("")));
-    kernel (out.data(), in.data());
-    EXPECT_TRUE (out.guardsIntact() && in.guardsIntact()) << "wrote outside its buffers";
-    return out.values();
-}
-
-std::vector<ComplexD> reference (const std::vector<float>& input, int n, Variant variant)
-{
-    std::vector<ComplexD> expected = referenceDft (toComplex (input.data(), n), variant.family == FftFamily::forward ? -1 : 1);
-    if (variant.scaled)
-        for (ComplexD& value : expected)
-            value *= static_cast<double> (1.0f / static_cast<float> (n));
-    return expected;
-}
-
 class BaselineKernelTest : public ::testing::TestWithParam<TierSize>
 {
 protected:
-    int size() const { return GetParam().size; }
-
-    float scaleFactor() const { return 1.0f / static_cast<float> (size()); }
-
-    FftKernel* kernel (Variant variant) const
+    SizeKernels kernels() const
     {
-        const FftKernelPair* pair = tierPair (GetParam(), variant.family);
-        return variant.scaled ? pair->scaled : pair->unscaled;
+        return {GetParam().size, tierPair (GetParam(), FftFamily::forward), tierPair (GetParam(), FftFamily::backward)};
     }
-
-    std::vector<float> run (Variant variant, const std::vector<float>& input) const { return ::run (kernel (variant), size(), input); }
 };
 
-TEST_P (BaselineKernelTest, MatchesTheReferenceOnRandomInput)
-{
-    for (const Variant variant : variants)
-        for (int trial = 0; trial < randomTrials(); ++trial)
-        {
-            const std::vector<float> input = noise (size(), static_cast<unsigned> (1000 * size() + trial));
-            const std::vector<float> output = run (variant, input);
-            EXPECT_LE (relativeError (toComplex (output.data(), size()), reference (input, size(), variant)), tolerance (GetParam()))
-                << describe (variant) << ", trial " << trial;
-        }
-}
+TEST_P (BaselineKernelTest, MatchesTheReferenceOnRandomInput) { expectMatchesTheReferenceOnRandomInput (kernels(), tolerance (GetParam())); }
 
-TEST_P (BaselineKernelTest, ImpulseGivesExactlyOneOrTheScale)
-{
-    std::vector<float> impulse (2 * static_cast<std::size_t> (size()), 0.0f);
-    impulse[0] = 1.0f;
-    for (const Variant variant : variants)
-    {
-        const float expected = variant.scaled ? scaleFactor() : 1.0f;
-        const std::vector<float> output = run (variant, impulse);
-        int wrong = 0;
-        for (int k = 0; k < size(); ++k)
-            wrong += output[2 * k] != expected || output[2 * k + 1] != 0.0f;
-        EXPECT_EQ (wrong, 0) << describe (variant);
-    }
-}
+TEST_P (BaselineKernelTest, ImpulseGivesExactlyOneOrTheScale) { expectImpulseGivesExactlyOneOrTheScale (kernels()); }
 
-// Compared by value: an exact cancellation gives +0 in one family where the other gives -0.
-TEST_P (BaselineKernelTest, BackwardOfConjugateIsConjugateOfForward)
-{
-    const std::vector<float> input = noise (size(), 78);
-    std::vector<float> conjugate = input;
-    for (std::size_t i = 1; i < conjugate.size(); i += 2)
-        conjugate[i] = -conjugate[i];
-    for (const bool scaled : {false, true})
-    {
-        const std::vector<float> forward = run ({FftFamily::forward, scaled}, input);
-        const std::vector<float> backward = run ({FftFamily::backward, scaled}, conjugate);
-        int different = 0;
-        for (std::size_t i = 0; i < input.size(); ++i)
-            different += backward[i] != (i % 2 == 0 ? forward[i] : -forward[i]);
-        EXPECT_EQ (different, 0) << (scaled ? "scaled" : "unscaled");
-    }
-}
+TEST_P (BaselineKernelTest, BackwardOfConjugateIsConjugateOfForward) { expectBackwardOfConjugateIsConjugateOfForward (kernels()); }
 
 // Exact for powers of two, where 1/N scales without rounding wherever a kernel applies it.
 using BaselinePowerOfTwoKernelTest = BaselineKernelTest;
 
-TEST_P (BaselinePowerOfTwoKernelTest, ScaledIsUnscaledTimesTheScaleBitForBit)
-{
-    const std::vector<float> input = noise (size(), 77);
-    for (const FftFamily family : {FftFamily::forward, FftFamily::backward})
-    {
-        const std::vector<float> unscaled = run ({family, false}, input);
-        const std::vector<float> scaled = run ({family, true}, input);
-        int different = 0;
-        for (std::size_t i = 0; i < input.size(); ++i)
-            different += scaled[i] != unscaled[i] * scaleFactor();
-        EXPECT_EQ (different, 0) << describe ({family, true});
-    }
-}
+TEST_P (BaselinePowerOfTwoKernelTest, ScaledIsUnscaledTimesTheScaleBitForBit) { expectScaledIsUnscaledTimesTheScale (kernels()); }
 
 std::vector<TierSize> kernelsOfSizes (bool powersOfTwoOnly)
 {
@@ -227,7 +127,7 @@ TEST (BaselineKernelInput, StraightLineGenericKernelsMayWriteOverTheirInput)
             GuardedComplexBuffer buffer (n);
             buffer.assign (input);
             kernel (buffer.data(), buffer.data());
-            EXPECT_TRUE (buffer.values() == run (kernel, n, input)) << n << " " << describe (variant);
+            EXPECT_TRUE (buffer.values() == runKernel (kernel, n, input)) << n << " " << describe (variant);
         }
 }
 
@@ -243,7 +143,7 @@ TEST (GenericSize2, BothFamiliesHaveTheirOwnPairOfTheSameKernels)
     EXPECT_EQ (forward->scaled, &fftSize2ScaledGeneric);
     EXPECT_EQ (backward->scaled, &fftSize2ScaledGeneric);
 
-    const std::vector<float> output = run (&fftSize2ScaledGeneric, 2, {3.0f, -1.0f, 1.0f, 5.0f});
+    const std::vector<float> output = runKernel (&fftSize2ScaledGeneric, 2, {3.0f, -1.0f, 1.0f, 5.0f});
     EXPECT_TRUE ((output == std::vector<float> {2.0f, 2.0f, 1.0f, -3.0f}));
 }
 
@@ -315,9 +215,9 @@ TEST (BaselineGetters, EverySizeTransformsAndReturnsThroughTheGetters)
         ASSERT_NE (forward, nullptr) << n;
         ASSERT_NE (backward, nullptr) << n;
         const std::vector<float> input = noise (n, 9);
-        const std::vector<float> transform = run (forward->unscaled, n, input);
-        EXPECT_LE (relativeError (toComplex (transform.data(), n), reference (input, n, {FftFamily::forward, false})), 5e-6) << n;
-        const std::vector<float> back = run (backward->scaled, n, transform);
+        const std::vector<float> transform = runKernel (forward->unscaled, n, input);
+        EXPECT_LE (relativeError (toComplex (transform.data(), n), referenceOutput (input, n, {FftFamily::forward, false})), 5e-6) << n;
+        const std::vector<float> back = runKernel (backward->scaled, n, transform);
         EXPECT_LE (relativeError (toComplex (back.data(), n), toComplex (input.data(), n)), 1e-5) << n;
     }
     EXPECT_EQ (getForwardFftKernels (8192), nullptr);

@@ -3,32 +3,17 @@
 // nearest float; the generic tier's interleaved rows, block twiddles (nearest floats) and
 // bit-reversal indices.
 
+#include "FftReference.h"
 #include "generic/GenericTwiddleTables.h"
 #include "sse/SseTwiddleTables.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
 
 namespace
 {
-long double exactValue (long a, long m, bool sine)
-{
-    const long double angle = 2.0L * 3.141592653589793238462643383279502884L * static_cast<long double> (a % m) / static_cast<long double> (m);
-    return sine ? -sinl (angle) : cosl (angle);
-}
-
-float roundedValue (long a, long m, bool sine, int decimals)
-{
-    char text[32];
-    std::snprintf (text, sizeof text, "%.*Lf", decimals, exactValue (a, m, sine));
-    return std::strtof (text, nullptr);
-}
-
 struct Table
 {
     const char* name;
@@ -86,8 +71,8 @@ TEST (BaselineTwiddleTables, EveryEntryFollowsTheRoundingRuleOfItsTier)
             for (int k = 0; k < table.length; ++k)
             {
                 const std::size_t at = cosineIndex (table, t, k);
-                wrong += table.data[at] != roundedValue (t * k, m, false, table.decimals);
-                wrong += table.data[at + (table.interleaved ? 1 : 4)] != roundedValue (t * k, m, true, table.decimals);
+                wrong += table.data[at] != roundedTwiddle (t * k, m, false, table.decimals);
+                wrong += table.data[at + (table.interleaved ? 1 : 4)] != roundedTwiddle (t * k, m, true, table.decimals);
             }
         EXPECT_EQ (wrong, 0) << table.name;
     }
@@ -118,8 +103,8 @@ TEST (BaselineTwiddleTables, BlockTwiddlesAreTheNearestFloatsOfThePowersOfWb)
         for (long b = 0; b < 1024; ++b)
         {
             const long a = m * reverseBits (b, 10);
-            wrong += fft_generic::blockTwiddleTable[2 * (m - 1)][b] != static_cast<float> (exactValue (a, 4096, false));
-            wrong += fft_generic::blockTwiddleTable[2 * (m - 1) + 1][b] != static_cast<float> (exactValue (a, 4096, true));
+            wrong += fft_generic::blockTwiddleTable[2 * (m - 1)][b] != static_cast<float> (exactTwiddle (a, 4096, false));
+            wrong += fft_generic::blockTwiddleTable[2 * (m - 1) + 1][b] != static_cast<float> (exactTwiddle (a, 4096, true));
         }
     EXPECT_EQ (wrong, 0);
     // vdc(1) = 1/2: w_1 = e^(-i pi / 4).
