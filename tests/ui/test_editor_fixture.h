@@ -3,6 +3,7 @@
 // Shared fixture of the editor and settings-page tests: a processor that is never prepared, its
 // editor, a recorder of what the host hears, and helpers for events, images and messages.
 
+#include "ControlTestFixtures.h"
 #include "JuceAssertionTrap.h"
 #include "MessageLoop.h"
 #include "PluginParameter.h"
@@ -19,15 +20,15 @@ namespace orvane::test
 {
     /** Records what a host would hear from the processor: value changes and change gestures,
         one line each ("value ClipAbove 0.2", "begin ClipAbove", "end ClipAbove"). */
-    class HostRecorder : public juce::AudioProcessorListener
+    class ProcessorHostRecorder : public juce::AudioProcessorListener
     {
     public:
-        explicit HostRecorder (juce::AudioProcessor& processorToWatch) : processor (processorToWatch)
+        explicit ProcessorHostRecorder (juce::AudioProcessor& processorToWatch) : processor (processorToWatch)
         {
             processor.addListener (this);
         }
 
-        ~HostRecorder() override { processor.removeListener (this); }
+        ~ProcessorHostRecorder() override { processor.removeListener (this); }
 
         void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
         {
@@ -58,25 +59,6 @@ namespace orvane::test
         juce::AudioProcessor& processor;
     };
 
-    /** Counts the change messages a broadcaster delivers. */
-    class ChangeCounter : public juce::ChangeListener
-    {
-    public:
-        explicit ChangeCounter (juce::ChangeBroadcaster& broadcasterToWatch) : broadcaster (broadcasterToWatch)
-        {
-            broadcaster.addChangeListener (this);
-        }
-
-        ~ChangeCounter() override { broadcaster.removeChangeListener (this); }
-
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-
-        int count = 0;
-
-    private:
-        juce::ChangeBroadcaster& broadcaster;
-    };
-
     /** The steps of every parameter, in the processor's order. */
     inline std::vector<int> stepsOf (const Vantrel_AudioProcessor& processor)
     {
@@ -84,25 +66,6 @@ namespace orvane::test
         for (auto* parameter : processor.getParameters())
             steps.push_back (static_cast<PluginParameter*> (parameter)->getStep());
         return steps;
-    }
-
-    /** A mouse event on component at a position in its own coordinates. */
-    inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position,
-                                          juce::ModifierKeys modifiers = {}, int clicks = 1)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
-                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
-                                 &component, now, position, now, clicks, false);
-    }
-
-    /** The text box of a knob: its one Label child. */
-    inline juce::Label* textBoxOf (juce::Slider& slider)
-    {
-        for (auto* child : slider.getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child))
-                return label;
-        return nullptr;
     }
 
     /** The bounds of a descendant of ancestor, in ancestor's coordinates. */

@@ -28,22 +28,22 @@ protected:
 
 TEST_F (SettingsPage, ControlGesturesReachTheHost)
 {
-    HostRecorder host (*processor);
+    ProcessorHostRecorder host (*processor);
 
     // A knob drag: 100 pixels right is a quarter of the range, inside one change gesture.
     PluginParameterSlider& amp = knob ("NotClipAmp");
     ASSERT_EQ (processor->notClipAmpParam->getStep(), 60);
     const auto centre = amp.getLocalBounds().getCentre().toFloat();
-    amp.mouseDown (mouseEventAt (amp, centre));
-    amp.mouseDrag (mouseEventAt (amp, centre + juce::Point<float> (100.0f, 0.0f)));
-    amp.mouseUp (mouseEventAt (amp, centre + juce::Point<float> (100.0f, 0.0f)));
+    amp.mouseDown (mouseEvent (amp, centre));
+    amp.mouseDrag (mouseEvent (amp, centre + juce::Point<float> (100.0f, 0.0f)));
+    amp.mouseUp (mouseEvent (amp, centre + juce::Point<float> (100.0f, 0.0f)));
     deliverPendingMessages(); // the knob follows the parameter
     EXPECT_EQ (processor->notClipAmpParam->getStep(), 90);
     EXPECT_EQ (host.events, juce::StringArray ({ "begin NotClipAmp", "value NotClipAmp 0.7500", "end NotClipAmp" }));
 
     // A double-click returns to the default, inside a gesture.
     host.events.clear();
-    amp.mouseDoubleClick (mouseEventAt (amp, centre, {}, 2));
+    amp.mouseDoubleClick (mouseEvent (amp, centre, {}, 2));
     EXPECT_EQ (processor->notClipAmpParam->getStep(), 60);
     EXPECT_EQ (host.events, juce::StringArray ({ "begin NotClipAmp", "value NotClipAmp 0.5000", "end NotClipAmp" }));
 
@@ -51,7 +51,7 @@ TEST_F (SettingsPage, ControlGesturesReachTheHost)
     host.events.clear();
     juce::MouseWheelDetails wheel {};
     wheel.deltaY = 0.01f;
-    amp.mouseWheelMove (mouseEventAt (amp, centre), wheel);
+    amp.mouseWheelMove (mouseEvent (amp, centre), wheel);
     EXPECT_EQ (processor->notClipAmpParam->getStep(), 61);
     EXPECT_EQ (host.events, juce::StringArray ({ "value NotClipAmp 0.5083" }));
 
@@ -72,7 +72,7 @@ TEST_F (SettingsPage, ControlGesturesReachTheHost)
 
 TEST_F (SettingsPage, LookAheadButtonsSetTheChoiceWithoutTellingTheHost)
 {
-    HostRecorder host (*processor);
+    ProcessorHostRecorder host (*processor);
     ChangeCounter processorMessages (*processor);
     ASSERT_TRUE (lookAheadShows (0));
 
@@ -116,7 +116,7 @@ TEST_F (SettingsPage, ResetButtonRestoresEveryDefaultWithoutTellingTheHost)
     deliverPendingMessages();
 
     const std::vector<int> defaults = stepsOf (*std::make_unique<Vantrel_AudioProcessor>());
-    HostRecorder host (*processor);
+    ProcessorHostRecorder host (*processor);
     click (page->getResetButton());
 
     EXPECT_EQ (stepsOf (*processor), defaults);
@@ -169,7 +169,7 @@ TEST_F (SettingsPage, PresetChoicesApplyTheFactoryPresetWithoutTellingTheHost)
         reference->inputGainParam->setValueReal (7.5f);
         reference->applyFactoryPreset (row.result);
 
-        HostRecorder host (*processor);
+        ProcessorHostRecorder host (*processor);
         vantrel_windows::presetMenuCallback (row.result, row.withPage ? page : nullptr);
         deliverPendingMessages();
 
@@ -211,7 +211,7 @@ TEST_F (SettingsPage, CorrectionIsShownNextToTheCorrectedKnobAndNotToldToTheHost
         juce::BubbleMessageComponent& bubble = page->getCorrectionBubble();
         bubble.setVisible (false);
 
-        HostRecorder host (*processor);
+        ProcessorHostRecorder host (*processor);
         PluginParameterSlider& corrected = knob (row.knobName);
         auto* textBox = textBoxOf (corrected);
         ASSERT_NE (textBox, nullptr);
