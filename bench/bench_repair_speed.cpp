@@ -1,6 +1,7 @@
 // Repair speed: the engine's real-time factor (audio seconds per wall second inside processBlock)
-// for mono and stereo at 44.1 and 48 kHz, per SpeedVsQuality step and look-ahead, with 1, 2 and
-// all solving threads; the slowest single engine block; and ffmpeg's adeclip on the same files.
+// for mono and stereo at 44.1 and 48 kHz (or the chosen ones), per SpeedVsQuality step and
+// look-ahead, with 1, 2 and all solving threads; the slowest single engine block; and ffmpeg's
+// adeclip on the same files.
 //
 // The material is the demo's music mix, hard-clipped to an input SDR of 10 dB (mono: its left
 // channel). Engine blocks are one frame length long, the plug-in's shortest latency, and the
@@ -50,6 +51,8 @@ int main (int argc, char** argv)
     const int allThreads = static_cast<int> (std::max (1u, std::thread::hardware_concurrency()));
     std::vector<double> threadCounts = args.numbers ("threads", { 1, 2, static_cast<double> (allThreads) });
     threadCounts.erase (std::unique (threadCounts.begin(), threadCounts.end()), threadCounts.end());
+    const std::vector<double> rates = args.numbers ("rates", { 44100, 48000 });
+    const std::vector<double> channelCounts = args.numbers ("channels", { 1, 2 });
     const double blockFrames = args.number ("block-frames", 1); // engine block length in frame lengths
     const bool withPeer = ! args.flag ("no-adeclip");
     const std::string workDir = args.text ("work-dir", executableDirectory() + "/speed-files");
@@ -57,21 +60,24 @@ int main (int argc, char** argv)
     {
         std::fprintf (stderr, "bench_repair_speed: unknown option --%s\n"
                       "options: --quick --seconds S --sdr D --steps 0,..,6 --frames 1024,2048,4096 --threads 1,2,8\n"
-                      "         --block-frames K --no-adeclip --work-dir DIR\n",
+                      "         --rates 44100,48000 --channels 1,2 --block-frames K --no-adeclip --work-dir DIR\n",
                       args.unknownNames().front().c_str());
         return 2;
     }
     mkdir (workDir.c_str(), 0755);
 
     std::vector<Material> materials;
-    for (int rate : { 44100, 48000 })
+    for (double rateValue : rates)
     {
+        const int rate = static_cast<int> (rateValue);
         const AudioSignal mix = makeDemoMix (seconds, rate, 7);
         const ClippedPair stereo = makeClippedPair (mix, inputSdr, ClipShape::symmetric, 0.95f);
         AudioSignal mono = stereo.clipped;
         mono.channels.resize (1);
         for (const AudioSignal* signal : { static_cast<const AudioSignal*> (&mono), &stereo.clipped })
         {
+            if (std::find (channelCounts.begin(), channelCounts.end(), signal->channelCount()) == channelCounts.end())
+                continue;
             const std::string label = std::string (signal->channelCount() == 1 ? "mono" : "stereo") + " " + std::to_string (rate);
             const std::string path = workDir + "/" + (signal->channelCount() == 1 ? "mono_" : "stereo_") + std::to_string (rate) + ".wav";
             writeWavFloat32 (path, *signal);

@@ -177,10 +177,11 @@ ClipRepairEngineStatus buildRealFft (ClipRepairEngine* e)
                                                   : ClipRepairEngineStatus::fftUnavailable;
 }
 
-void applyQualityStep (ClipRepairEngine* e, int32_t qualityStep)
+// Before the windows and work arrays are built: the hop sizes them.
+void applyQualityStep (ClipRepairEngine* e, int32_t frameLength, int32_t qualityStep)
 {
-    const int32_t step = std::clamp (qualityStep, 0, FrameTuning::qualityStepCount - 1);
-    const FrameTuning::SolverSettings& settings = FrameTuning::solverSettingsByQualityStep[step];
+    const FrameTuning::QualitySettings& settings = FrameTuning::qualitySettingsFor (frameLength, qualityStep);
+    e->hopSize = frameLength / settings.hopDivisor;
     e->coefficientStep = settings.coefficientStep;
     e->tolerance = settings.tolerance;
     e->maxIterations = std::max (1, settings.maxIterations);
@@ -190,7 +191,7 @@ ClipRepairEngineStatus build (ClipRepairEngine* e, const ClipRepairEngineConfig&
 {
     e->channelCount = config.channels;
     e->frameLength = config.frameLength;
-    e->hopSize = config.frameLength / FrameTuning::hopDivisor;
+    applyQualityStep (e, config.frameLength, config.qualityStep);
     ClipRepairEngine::setMaxBlock (e, (uint32_t) config.maxBlockLength);
 
     if (! buildWindows (e) || ! buildWorkArrays (e, config.channels) || ! buildDetector (e, config)
@@ -206,7 +207,6 @@ ClipRepairEngineStatus build (ClipRepairEngine* e, const ClipRepairEngineConfig&
     e->forwardKernels = getForwardFftKernels (e->frameLength);
     e->backwardKernels = getBackwardFftKernels (e->frameLength);
 
-    applyQualityStep (e, config.qualityStep);
     e->adaptiveDetection = 1;
     e->threadCount = 1;
 

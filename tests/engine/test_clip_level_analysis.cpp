@@ -1,5 +1,6 @@
 #include "ClipLevelDetector.h"
 #include "TestBuffers.h"
+#include "TestDetector.h"
 
 #include <gtest/gtest.h>
 
@@ -14,60 +15,16 @@
 
 namespace
 {
-constexpr int32_t subBlock = 1024;
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
 
+// Nothing of the peak window is ignored, so the tracked peaks are the exact extremes.
 ClipLevelDetectorConfig configFor (int32_t channels, int32_t sampleRate, float peakTimeMs)
 {
-    ClipLevelDetectorConfig config {};
-    config.notClipBelow = 0.5f;
-    config.clipAbove = 1.0f;
-    config.notClipAmp = 0.0316f;
-    config.dynamicThreshold = 1;
-    config.channelCount = channels;
-    config.sampleRate = sampleRate;
-    config.resetAmpDb = -90.0f;
-    config.resetTimeMs = 1000.0f;
-    config.differentClipsDetection = 0;
+    ClipLevelDetectorConfig config = detectorConfigFor (channels, sampleRate, peakTimeMs);
     config.peakDiscard = 0.0f;
-    config.peakTimeMs = peakTimeMs;
     return config;
 }
-
-// A detector in memory of exactly the size it asks for, so AddressSanitizer sees any stray access.
-class TestDetector
-{
-public:
-    explicit TestDetector (const ClipLevelDetectorConfig& config)
-        : memory (bytesFor (config), 0), detector (ClipLevelDetector::init (memory.data(), &config))
-    {
-    }
-
-    ClipLevelDetector* operator->() const { return detector; }
-    ClipLevelDetector::Channel& channel (int32_t c) const { return detector->channels[c]; }
-
-    // One sub-block of channel c through both calls; returns the mask.
-    std::vector<int32_t> process (const float* samples, int32_t c = 0) const
-    {
-        std::vector<int32_t> mask (subBlock, -1);
-        ClipLevelDetector::analyseSubBlock (detector, samples, subBlock, c);
-        ClipLevelDetector::buildClipMask (detector, samples, subBlock, c, mask.data());
-        return mask;
-    }
-
-private:
-    static std::size_t bytesFor (const ClipLevelDetectorConfig& config)
-    {
-        std::uint64_t reserved;
-        std::uint64_t bytes;
-        ClipLevelDetector::requiredBytes (config.channelCount, config.sampleRate, &reserved, &bytes, config.peakTimeMs);
-        return bytes;
-    }
-
-    OffsetBuffer memory;
-    ClipLevelDetector* detector;
-};
 
 // Noise that never counts as quiet at -90 dB.
 std::vector<float> loudNoise (float amplitude, unsigned seed)

@@ -1,4 +1,5 @@
 #include "ClipLevelDetector.h"
+#include "DetectorTestConfig.h"
 #include "TestBuffers.h"
 
 #include <gtest/gtest.h>
@@ -11,20 +12,11 @@
 
 namespace
 {
+// Different-clips detection on, so the layout check sees a flag that init must copy.
 ClipLevelDetectorConfig configFor (int32_t channels, int32_t sampleRate, float peakTimeMs)
 {
-    ClipLevelDetectorConfig config {};
-    config.notClipBelow = 0.5f;
-    config.clipAbove = 1.0f;
-    config.notClipAmp = 0.0316f;
-    config.dynamicThreshold = 1;
-    config.channelCount = channels;
-    config.sampleRate = sampleRate;
-    config.resetAmpDb = -90.0f;
-    config.resetTimeMs = 1000.0f;
+    ClipLevelDetectorConfig config = detectorConfigFor (channels, sampleRate, peakTimeMs);
     config.differentClipsDetection = 1;
-    config.peakDiscard = 0.0001f;
-    config.peakTimeMs = peakTimeMs;
     return config;
 }
 

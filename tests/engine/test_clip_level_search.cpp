@@ -1,6 +1,7 @@
 #include "ClipLevelDetector.h"
 #include "ClipLevelSearch.h"
 #include "TestBuffers.h"
+#include "TestDetector.h"
 
 #include <gtest/gtest.h>
 
@@ -12,60 +13,8 @@
 
 namespace
 {
-constexpr int32_t subBlock = 1024;
 constexpr int32_t coarseViewSize = 65;
 constexpr int32_t fineViewSize = 1026;
-
-ClipLevelDetectorConfig configFor (int32_t channels, int32_t sampleRate, float peakTimeMs)
-{
-    ClipLevelDetectorConfig config {};
-    config.notClipBelow = 0.5f;
-    config.clipAbove = 1.0f;
-    config.notClipAmp = 0.0316f;
-    config.dynamicThreshold = 1;
-    config.channelCount = channels;
-    config.sampleRate = sampleRate;
-    config.resetAmpDb = -90.0f;
-    config.resetTimeMs = 1000.0f;
-    config.differentClipsDetection = 0;
-    config.peakDiscard = 0.0001f;
-    config.peakTimeMs = peakTimeMs;
-    return config;
-}
-
-// A detector in memory of exactly the size it asks for, so AddressSanitizer sees any stray access.
-class TestDetector
-{
-public:
-    explicit TestDetector (const ClipLevelDetectorConfig& config)
-        : memory (bytesFor (config), 0), detector (ClipLevelDetector::init (memory.data(), &config))
-    {
-    }
-
-    ClipLevelDetector* operator->() const { return detector; }
-    ClipLevelDetector* get() const { return detector; }
-    ClipLevelDetector::Channel& channel (int32_t c = 0) const { return detector->channels[c]; }
-
-    std::vector<int32_t> process (const float* samples) const
-    {
-        std::vector<int32_t> mask (subBlock, -1);
-        ClipLevelDetector::analyseSubBlock (detector, samples, subBlock, 0);
-        ClipLevelDetector::buildClipMask (detector, samples, subBlock, 0, mask.data());
-        return mask;
-    }
-
-private:
-    static std::size_t bytesFor (const ClipLevelDetectorConfig& config)
-    {
-        std::uint64_t reserved;
-        std::uint64_t bytes;
-        ClipLevelDetector::requiredBytes (config.channelCount, config.sampleRate, &reserved, &bytes, config.peakTimeMs);
-        return bytes;
-    }
-
-    OffsetBuffer memory;
-    ClipLevelDetector* detector;
-};
 
 // Signals before clipping.
 enum class Source
@@ -157,7 +106,7 @@ TEST (ClipLevelEndToEnd, StaticAndDynamicThresholdsFindKnownClipLevels)
                 SCOPED_TRACE (testing::Message() << (source == Source::noise ? "noise" : "partials") << " clipped at "
                                                  << clip.upper << " / " << clip.lower
                                                  << (dynamic ? ", dynamic" : ", static"));
-                ClipLevelDetectorConfig config = configFor (1, 44100, 500.0f);
+                ClipLevelDetectorConfig config = detectorConfigFor (1, 44100, 500.0f);
                 config.dynamicThreshold = dynamic;
                 if (! dynamic)
                     config.notClipBelow = 0.99f; // the threshold 1 % under the sample peak
@@ -205,7 +154,7 @@ TEST (ClipLevelEndToEnd, NegatedInputSwapsUpperAndLowerResults)
     for (const Case& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "clip " << c.upperClip << " / " << c.lowerClip << ", dynamic " << c.dynamic);
-        ClipLevelDetectorConfig config = configFor (1, 44100, 250.0f);
+        ClipLevelDetectorConfig config = detectorConfigFor (1, 44100, 250.0f);
         config.dynamicThreshold = c.dynamic;
         config.peakDiscard = c.discard;
         TestDetector original (config);
@@ -487,7 +436,7 @@ TEST (ClipLevelSearch, TrackerSmoothsTheCandidateLevel)
     for (const Case& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ClipLevelDetectorConfig config = configFor (1, 44100, 500.0f);
+        ClipLevelDetectorConfig config = detectorConfigFor (1, 44100, 500.0f);
         config.clipAbove = c.clipAbove;
         config.notClipBelow = c.notClipBelow;
         TestDetector detector (config);
@@ -575,7 +524,7 @@ TEST (ClipLevelSearch, OutOfRangeNotClipBelowStaysInsideTheHistograms)
     for (const float notClipBelow : values)
     {
         SCOPED_TRACE (notClipBelow);
-        TestDetector detector (configFor (1, 44100, 100.0f));
+        TestDetector detector (detectorConfigFor (1, 44100, 100.0f));
         const std::vector<float> source = sourceSignal (Source::noise, 12 * subBlock, 3);
         for (int32_t b = 0; b < 12; ++b)
         {

@@ -1,4 +1,5 @@
 #include "ClipRepairEngine.h"
+#include "EngineTestConfig.h"
 #include "PeakLimiter.h"
 #include "TestBuffers.h"
 
@@ -21,20 +22,7 @@ class EngineBlock
 public:
     explicit EngineBlock (int32_t channels, int32_t blockLength = N) : n (blockLength)
     {
-        ClipRepairEngineConfig config {};
-        config.channels = channels;
-        config.sampleRate = 44100;
-        config.frameLength = N;
-        config.maxBlockLength = 4 * N;
-        config.qualityStep = 3;
-        config.detector.notClipBelow = 0.5f;
-        config.detector.clipAbove = 1.0f;
-        config.detector.notClipAmp = 0.0316f;
-        config.detector.dynamicThreshold = 1;
-        config.detector.resetAmpDb = -90.0f;
-        config.detector.resetTimeMs = 1000.0f;
-        config.detector.peakDiscard = 0.0001f;
-        config.detector.peakTimeMs = 500.0f;
+        const ClipRepairEngineConfig config = engineConfigFor (channels, N, 4 * N);
         created = ClipRepairEngine::create (engine.get(), &config) == ClipRepairEngineStatus::ready;
         for (auto& channel : input)
             channel.assign ((std::size_t) (N + n), 0.0f);

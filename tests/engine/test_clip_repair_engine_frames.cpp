@@ -1,4 +1,5 @@
 #include "ClipRepairEngine.h"
+#include "EngineTestConfig.h"
 #include "PeakLimiter.h"
 #include "TestBuffers.h"
 
@@ -18,23 +19,13 @@ namespace
 class EngineStream
 {
 public:
-    EngineStream (int32_t channels, int32_t frameLength, int32_t blockLength, float notClipAmp = 0.0316f)
+    EngineStream (int32_t channels, int32_t frameLength, int32_t blockLength, float notClipAmp = 0.0316f,
+                  int32_t qualityStep = 3)
         : N (frameLength), n (blockLength), channelCount (channels)
     {
-        ClipRepairEngineConfig config {};
-        config.channels = channels;
-        config.sampleRate = 44100;
-        config.frameLength = N;
-        config.maxBlockLength = n;
-        config.qualityStep = 3;
-        config.detector.notClipBelow = 0.5f;
-        config.detector.clipAbove = 1.0f;
+        ClipRepairEngineConfig config = engineConfigFor (channels, N, n);
         config.detector.notClipAmp = notClipAmp;
-        config.detector.dynamicThreshold = 1;
-        config.detector.resetAmpDb = -90.0f;
-        config.detector.resetTimeMs = 1000.0f;
-        config.detector.peakDiscard = 0.0001f;
-        config.detector.peakTimeMs = 500.0f;
+        config.qualityStep = qualityStep;
         created = ClipRepairEngine::create (engine.get(), &config) == ClipRepairEngineStatus::ready;
         engine->removeGlitch = 0;
         engine->limiterEnabled = 0;
@@ -106,17 +97,22 @@ std::vector<float> hardClip (std::vector<float> x, float level)
 } // namespace
 
 // Nothing flagged (every level stays below the detector's floor), no glitch removal, 0 dB: after
-// the first block the output is the input delayed by N, within the rounding of the window products.
+// the first block the output is the input delayed by N, within the rounding of the window products,
+// with the hop of the default step (N / 4) and of the best one (N / 8).
 TEST (FrameEngine, UnflaggedStreamComesOutDelayedByOneFrame)
 {
+    const struct
+    {
+        int32_t blockFrames, qualityStep;
+    } runs[] = { { 1, 3 }, { 2, 3 }, { 2, 6 } };
     for (const int32_t N : { 1024, 2048, 4096 })
     {
-        for (const int32_t blockFrames : { 1, 2 })
+        for (const auto& run : runs)
         {
-            SCOPED_TRACE (testing::Message() << "N " << N << ", block " << blockFrames * N);
-            const int32_t n = blockFrames * N;
+            SCOPED_TRACE (testing::Message() << "N " << N << ", block " << run.blockFrames * N << ", step " << run.qualityStep);
+            const int32_t n = run.blockFrames * N;
             const int32_t blocks = std::max (4, 16384 / n);
-            EngineStream s (2, N, n, 0.9f);
+            EngineStream s (2, N, n, 0.9f, run.qualityStep);
             ASSERT_TRUE (s.created);
             const std::vector<float> streams[2] = { tones ((std::size_t) (blocks * n), 0.6f, 187.0),
                                                     uniformNoise ((std::size_t) (blocks * n), 0.6f, 11) };
@@ -174,26 +170,29 @@ TEST (FrameEngine, DelayOnlyLimiterAddsOneSubBlockOfDelay)
 
 // Frames are solved in parallel into their own slots and added serially, so the thread count
 // cannot change a single bit of the output, also for counts outside [1, the machine's processors],
-// which the engine clamps.
+// which the engine clamps; at the default step and at the best one (twice the frames).
 TEST (FrameEngine, OutputDoesNotDependOnTheThreadCount)
 {
     const int32_t N = 1024, n = 2 * N, blocks = 4;
     const std::vector<float> streams[2] = { hardClip (tones ((std::size_t) (blocks * n), 0.95f, 210.0), 0.5f),
                                             hardClip (tones ((std::size_t) (blocks * n), 0.9f, 330.0), 0.45f) };
-    EngineStream reference (2, N, n);
-    ASSERT_TRUE (reference.created);
-    reference.engine->threadCount = 1;
-    reference.run (streams, blocks);
-    EXPECT_GT (reference.solvedFrames, 20);
-    for (const int32_t threads : { 8, 0, 1000 })
+    for (const int32_t qualityStep : { 3, 6 })
     {
-        SCOPED_TRACE (threads);
-        EngineStream s (2, N, n);
-        ASSERT_TRUE (s.created);
-        s.engine->threadCount = threads;
-        s.run (streams, blocks);
-        EXPECT_EQ (s.collected[0], reference.collected[0]);
-        EXPECT_EQ (s.collected[1], reference.collected[1]);
+        EngineStream reference (2, N, n, 0.0316f, qualityStep);
+        ASSERT_TRUE (reference.created);
+        reference.engine->threadCount = 1;
+        reference.run (streams, blocks);
+        EXPECT_GT (reference.solvedFrames, 20);
+        for (const int32_t threads : { 8, 0, 1000 })
+        {
+            SCOPED_TRACE (testing::Message() << "step " << qualityStep << ", " << threads << " threads");
+            EngineStream s (2, N, n, 0.0316f, qualityStep);
+            ASSERT_TRUE (s.created);
+            s.engine->threadCount = threads;
+            s.run (streams, blocks);
+            EXPECT_EQ (s.collected[0], reference.collected[0]);
+            EXPECT_EQ (s.collected[1], reference.collected[1]);
+        }
     }
 }
 

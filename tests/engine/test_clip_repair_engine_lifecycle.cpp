@@ -1,4 +1,5 @@
 #include "ClipRepairEngine.h"
+#include "EngineTestConfig.h"
 #include "FftKernels.h"
 #include "FrameTuning.h"
 #include "PeakLimiter.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -15,21 +17,7 @@ namespace
 {
 ClipRepairEngineConfig makeConfig (int32_t channels, int32_t frameLength, int32_t sampleRate = 44100)
 {
-    ClipRepairEngineConfig config {};
-    config.channels = channels;
-    config.sampleRate = sampleRate;
-    config.frameLength = frameLength;
-    config.maxBlockLength = 2 * frameLength;
-    config.qualityStep = 3;
-    config.detector.notClipBelow = 0.5f;
-    config.detector.clipAbove = 1.0f;
-    config.detector.notClipAmp = 0.0316f;
-    config.detector.dynamicThreshold = 1;
-    config.detector.resetAmpDb = -90.0f;
-    config.detector.resetTimeMs = 1000.0f;
-    config.detector.peakDiscard = 0.0001f;
-    config.detector.peakTimeMs = 500.0f;
-    return config;
+    return engineConfigFor (channels, frameLength, 2 * frameLength, sampleRate);
 }
 
 // The record is large (the mask carries alone are 128 KB): keep it off the test's stack.
@@ -159,19 +147,25 @@ TEST (EngineCreation, RejectsConfigurationsItCannotServeAndLeavesNothingAllocate
     EXPECT_EQ (ClipRepairEngine::create (nullptr, nullptr), ClipRepairEngineStatus::invalidConfig);
 }
 
-TEST (EngineCreation, QualityStepsOutsideTheTableUseItsEnds)
+TEST (EngineCreation, EveryFrameLengthAndStepTakesItsRowAndStepsOutsideTheTableItsEnds)
 {
-    for (const int32_t step : { -3, 0, 6, 99 })
+    for (int32_t lengthIndex = 0; lengthIndex < FrameTuning::frameLengthCount; ++lengthIndex)
     {
-        SCOPED_TRACE (step);
-        EngineHolder e;
-        ClipRepairEngineConfig config = makeConfig (1, 1024);
-        config.qualityStep = step;
-        ASSERT_EQ (ClipRepairEngine::create (e.get(), &config), ClipRepairEngineStatus::ready);
-        const auto& expected = FrameTuning::solverSettingsByQualityStep[step <= 0 ? 0 : FrameTuning::qualityStepCount - 1];
-        EXPECT_EQ (e->coefficientStep, expected.coefficientStep);
-        EXPECT_EQ (e->tolerance, expected.tolerance);
-        EXPECT_EQ (e->maxIterations, expected.maxIterations);
+        const int32_t N = 1024 << lengthIndex;
+        const auto& rows = FrameTuning::settingsByFrameLength[lengthIndex];
+        for (const int32_t step : { -3, 0, 1, 2, 3, 4, 5, 6, 99 })
+        {
+            SCOPED_TRACE (testing::Message() << N << " samples, step " << step);
+            EngineHolder e;
+            ClipRepairEngineConfig config = makeConfig (1, N);
+            config.qualityStep = step;
+            ASSERT_EQ (ClipRepairEngine::create (e.get(), &config), ClipRepairEngineStatus::ready);
+            const auto& expected = rows[std::clamp (step, 0, FrameTuning::qualityStepCount - 1)];
+            EXPECT_EQ (e->hopSize, N / expected.hopDivisor);
+            EXPECT_EQ (e->coefficientStep, expected.coefficientStep);
+            EXPECT_EQ (e->tolerance, expected.tolerance);
+            EXPECT_EQ (e->maxIterations, expected.maxIterations);
+        }
     }
 }
 
@@ -197,37 +191,44 @@ TEST (EngineCreation, PeakWindowIsRaisedToFourChunksAtEveryRate)
 }
 
 // The unity condition of the steady state, checked on the stored single-precision windows, and a
-// start ramp that is finite, bounded, and exact once the first frame hop has passed.
-TEST (FrameWindows, MeetTheUnityConditionForEveryFrameLength)
+// start ramp that is finite, capped at the start, and exact wherever the frames begun so far carry
+// enough energy: from the first hop on at hop N / 4, from 5 N / 16 on at hop N / 8.
+TEST (FrameWindows, MeetTheUnityConditionForEveryFrameLengthAndHop)
 {
-    for (const int32_t N : { 1024, 2048, 4096 })
+    const struct
     {
-        SCOPED_TRACE (N);
-        EngineHolder e;
-        const ClipRepairEngineConfig config = makeConfig (1, N);
-        ASSERT_EQ (ClipRepairEngine::create (e.get(), &config), ClipRepairEngineStatus::ready);
-        const int32_t h = e->hopSize;
-        EXPECT_EQ (h, N / FrameTuning::hopDivisor);
-        double largestError = 0.0;
-        for (int32_t j = 0; j < N; ++j)
+        int32_t qualityStep, hopDivisor, exactFromSixteenths;
+    } hops[] = { { 3, 4, 4 }, { 6, 8, 5 } };
+    for (const int32_t N : { 1024, 2048, 4096 })
+        for (const auto& hop : hops)
         {
-            double steady = 0.0;
-            for (int32_t k = j % h; k < N; k += h)
-                steady += (double) e->frameWindow[k] * e->frameWindow[k];
-            largestError = std::max (largestError, std::fabs (e->normalisationWindow[j] * steady - 1.0));
-
-            double start = 0.0;
-            for (int32_t k = j; k >= 0; k -= h)
-                start += (double) e->frameWindow[k] * e->frameWindow[k];
-            ASSERT_TRUE (std::isfinite (e->startRamp[j]));
-            EXPECT_LE (e->startRamp[j], FrameTuning::startRampGainLimit * e->normalisationWindow[j] * (1.0 + 1e-6));
-            if (j >= h)
+            SCOPED_TRACE (testing::Message() << N << " samples, hop N / " << hop.hopDivisor);
+            EngineHolder e;
+            ClipRepairEngineConfig config = makeConfig (1, N);
+            config.qualityStep = hop.qualityStep;
+            ASSERT_EQ (ClipRepairEngine::create (e.get(), &config), ClipRepairEngineStatus::ready);
+            const int32_t h = e->hopSize;
+            ASSERT_EQ (h, N / hop.hopDivisor);
+            double largestError = 0.0;
+            for (int32_t j = 0; j < N; ++j)
             {
-                EXPECT_NEAR (e->startRamp[j] * start, 1.0, 1e-6) << j;
+                double steady = 0.0;
+                for (int32_t k = j % h; k < N; k += h)
+                    steady += (double) e->frameWindow[k] * e->frameWindow[k];
+                largestError = std::max (largestError, std::fabs (e->normalisationWindow[j] * steady - 1.0));
+
+                double start = 0.0;
+                for (int32_t k = j; k >= 0; k -= h)
+                    start += (double) e->frameWindow[k] * e->frameWindow[k];
+                ASSERT_TRUE (std::isfinite (e->startRamp[j]));
+                EXPECT_LE (e->startRamp[j], FrameTuning::startRampGainLimit * e->normalisationWindow[j] * (1.0 + 1e-6));
+                if (j >= hop.exactFromSixteenths * N / 16)
+                {
+                    EXPECT_NEAR (e->startRamp[j] * start, 1.0, 1e-6) << j;
+                }
             }
+            EXPECT_LT (largestError, 1e-6);
         }
-        EXPECT_LT (largestError, 1e-6);
-    }
 }
 
 TEST (EngineSetters, SetRepairModeClampsAndIgnoresNull)

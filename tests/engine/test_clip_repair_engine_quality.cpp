@@ -1,4 +1,5 @@
 #include "ClipRepairEngine.h"
+#include "EngineTestConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -63,20 +64,7 @@ std::vector<float> synthesise (std::size_t count, const std::function<double (do
 // default detector settings (dynamic thresholds), on two threads; returns the output realigned.
 std::vector<float> repair (const std::vector<float>& clipped)
 {
-    ClipRepairEngineConfig config {};
-    config.channels = 1;
-    config.sampleRate = sampleRate;
-    config.frameLength = N;
-    config.maxBlockLength = N;
-    config.qualityStep = 3;
-    config.detector.notClipBelow = 0.5f;
-    config.detector.clipAbove = 1.0f;
-    config.detector.notClipAmp = 0.0316f;
-    config.detector.dynamicThreshold = 1;
-    config.detector.resetAmpDb = -90.0f;
-    config.detector.resetTimeMs = 1000.0f;
-    config.detector.peakDiscard = 0.0001f;
-    config.detector.peakTimeMs = 500.0f;
+    const ClipRepairEngineConfig config = engineConfigFor (1, N, N, sampleRate);
     auto engine = std::make_unique<ClipRepairEngine>();
     EXPECT_EQ (ClipRepairEngine::create (engine.get(), &config), ClipRepairEngineStatus::ready);
     engine->threadCount = 2;
