@@ -6,6 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 
+// The forward and backward pairs of size n of a tier whose kernels end in `tier`
+// (fftForward64Sse, fftForward64ScaledSse, ...), named forwardPair<n> and backwardPair<n>.
+#define ORVANE_FFT_PAIRS(n, tier)                                                                      \
+    constexpr FftKernelPair forwardPair##n = {&fftForward##n##tier, &fftForward##n##Scaled##tier};     \
+    constexpr FftKernelPair backwardPair##n = {&fftBackward##n##tier, &fftBackward##n##Scaled##tier};
+
+// The table entry of size n, from the pairs ORVANE_FFT_PAIRS named.
+#define ORVANE_FFT_SIZE_ENTRY(n) {n, &forwardPair##n, &backwardPair##n}
+
 // One size of a tier's table. A size whose kernels are not part of the library yet holds nulls.
 struct FftSizeEntry
 {
