@@ -14,8 +14,11 @@ class vantrel_windows;
 
     Every size in the window derives from one integer unit u = min (16 h / 460, 16 w / 790)
     (integer divisions; 16 at the reference size 790 x 460), which the window hands to the settings
-    page. The window resizes between 593 x 345 and 1580 x 920 at the reference aspect ratio: the
-    meters and their scales have fixed pixel sizes, and from u = 12 up they fit inside the window.
+    page. The window resizes at the reference aspect ratio between 692 x 403 (u = 14) and
+    1036 x 603 (u = 20). The meters, their scales and the offsets of their captions are fixed pixel
+    sizes placed at multiples of u, so only some units keep every text clear of every other text
+    and of every control: at u = 13 the limiter toggle reaches over the left scale's -30, at u = 21
+    the output caption runs into the right scale's 10.
 
     The look-and-feel is installed on the window after the whole tree of children exists, so every
     control, the knobs' text boxes included, is made and drawn by it; the destructor deletes the
@@ -37,10 +40,10 @@ public:
 
     static constexpr int defaultWidth = 790;
     static constexpr int defaultHeight = 460;
-    static constexpr int minimumWidth = 593; // the smallest size at which u = 12
-    static constexpr int minimumHeight = 345;
-    static constexpr int maximumWidth = 1580; // u = 32
-    static constexpr int maximumHeight = 920;
+    static constexpr int minimumWidth = 692; // the smallest size at which u = 14
+    static constexpr int minimumHeight = 403;
+    static constexpr int maximumWidth = 1036; // the largest size at which u = 20
+    static constexpr int maximumHeight = 603;
     static constexpr juce::uint32 backgroundColour = 0xff323e44;
     static constexpr int tooltipDelayMs = 700;
 

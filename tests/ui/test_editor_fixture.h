@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace orvane::test
 {
@@ -78,6 +80,27 @@ namespace orvane::test
     inline bool isOrIsInside (const juce::Component* candidate, const juce::Component& target)
     {
         return candidate != nullptr && (candidate == &target || target.isParentOf (candidate));
+    }
+
+    /** The controls of the page a user can operate, by name, for failure messages and hit tests. */
+    inline std::vector<std::pair<juce::String, juce::Component*>> operableControls (vantrel_windows& page)
+    {
+        std::vector<std::pair<juce::String, juce::Component*>> controls = {
+            { "mode toggle", &page.getModeToggle() },
+            { "reset button", &page.getResetButton() },
+            { "preset button", &page.getPresetButton() },
+            { "look-ahead 0", &page.getLookAheadButton (0) },
+            { "look-ahead 1", &page.getLookAheadButton (1) },
+            { "look-ahead 2", &page.getLookAheadButton (2) },
+            { "glitch toggle", &page.getGlitchToggle() },
+            { "limiter toggle", &page.getLimiterToggle() },
+            { "dynamic threshold toggle", &page.getDynamicThresholdToggle() },
+            { "different clips toggle", &page.getDifferentClipsToggle() },
+        };
+        for (SliderPanel* panel : { &page.getDetectionPanel(), &page.getSettingsPanel() })
+            for (int i = 0; i < panel->getNumSliders(); ++i)
+                controls.emplace_back (panel->getSlider (i)->getName(), panel->getSlider (i));
+        return controls;
     }
 
     /** An unprepared processor (no engine, engineReady 0) and its editor at the reference size. */

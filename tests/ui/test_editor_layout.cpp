@@ -30,7 +30,8 @@ struct LayoutCase
     int textBoxHeight;
 };
 
-// Look-ahead buttons are fitted to their texts in DejaVu Sans: at a 24- or 36-pixel row the font
+// The layout at the reference unit and at two units outside the window's size limits (12 and 24,
+// which a direct setSize still gives). Look-ahead buttons are fitted to their texts in DejaVu Sans: at a 24- or 36-pixel row the font
 // is 15 and the width 33 + 16 + 14; at an 18-pixel row it is 13.5 and 30 + 15 + 14.
 const LayoutCase layoutCases[] = {
     { 790, 460, 16,
@@ -87,26 +88,6 @@ std::string sizeName (const ::testing::TestParamInfo<LayoutCase>& info)
     return std::to_string (info.param.width) + "x" + std::to_string (info.param.height);
 }
 
-// The controls a user can operate, by name, for failure messages and hit tests.
-std::vector<std::pair<juce::String, juce::Component*>> operableControls (vantrel_windows& page)
-{
-    std::vector<std::pair<juce::String, juce::Component*>> controls = {
-        { "mode toggle", &page.getModeToggle() },
-        { "reset button", &page.getResetButton() },
-        { "preset button", &page.getPresetButton() },
-        { "look-ahead 0", &page.getLookAheadButton (0) },
-        { "look-ahead 1", &page.getLookAheadButton (1) },
-        { "look-ahead 2", &page.getLookAheadButton (2) },
-        { "glitch toggle", &page.getGlitchToggle() },
-        { "limiter toggle", &page.getLimiterToggle() },
-        { "dynamic threshold toggle", &page.getDynamicThresholdToggle() },
-        { "different clips toggle", &page.getDifferentClipsToggle() },
-    };
-    for (SliderPanel* panel : { &page.getDetectionPanel(), &page.getSettingsPanel() })
-        for (int i = 0; i < panel->getNumSliders(); ++i)
-            controls.emplace_back (panel->getSlider (i)->getName(), panel->getSlider (i));
-    return controls;
-}
 } // namespace
 
 TEST_P (EditorLayout, EveryBoundEqualsTheTable)
@@ -260,11 +241,12 @@ TEST_F (EditorWindow, WindowCannotShrinkBelowWhatTheMetersNeed)
     ASSERT_NE (constrainer, nullptr);
     EXPECT_TRUE (editor->isResizable());
 
-    // Sizes a host or the corner resizer might ask for; each comes back at u >= 12, where the
-    // right scale's numbers (up to 40u + 105 pixels) and the meters' bottom (15u) are inside.
-    const juce::Point<int> requests[] = { { 100, 60 },   { 300, 200 },  { 592, 345 },  { 593, 344 },
-                                          { 700, 300 },  { 400, 460 },  { 790, 460 },  { 5000, 5000 },
-                                          { 1580, 100 }, { 100, 920 } };
+    // Sizes a host or the corner resizer might ask for; each comes back within the limits, at
+    // u >= 14, where the right scale's numbers (up to 40u + 105 pixels) and the meters' bottom
+    // (15u) are inside.
+    const juce::Point<int> requests[] = { { 100, 60 },    { 300, 200 },   { 691, 403 },  { 692, 402 },
+                                          { 700, 300 },   { 400, 460 },   { 790, 460 },  { 1037, 603 },
+                                          { 1036, 604 },  { 5000, 5000 }, { 1580, 100 }, { 100, 920 } };
     for (auto request : requests)
     {
         editor->setBoundsConstrained (Rect (0, 0, request.x, request.y));
@@ -276,7 +258,7 @@ TEST_F (EditorWindow, WindowCannotShrinkBelowWhatTheMetersNeed)
         EXPECT_GE (h, Vantrel_AudioProcessorEditor::minimumHeight);
         EXPECT_LE (w, Vantrel_AudioProcessorEditor::maximumWidth);
         EXPECT_LE (h, Vantrel_AudioProcessorEditor::maximumHeight);
-        EXPECT_GE (u, 12);
+        EXPECT_GE (u, 14);
         EXPECT_LE (40 * u + 79 + 6 + 20, w) << "right scale cut off";
         EXPECT_LE (15 * u + editor->getTabs()->getTabBarDepth(), h) << "meters cut off";
     }

@@ -96,7 +96,10 @@ TEST_F (EditorRendering, MeterReadingsChangeOnlyTheMeterArea)
 
 TEST_F (EditorRendering, PaintsOtherSizesForReview)
 {
-    for (auto size : { juce::Point<int> (593, 345), { 1185, 690 }, { 1580, 920 }, { 395, 230 } })
+    // The smallest and the largest window, and a unit of 8 that only a direct setSize reaches.
+    using Editor = Vantrel_AudioProcessorEditor;
+    for (auto size : { juce::Point<int> (Editor::minimumWidth, Editor::minimumHeight),
+                       { Editor::maximumWidth, Editor::maximumHeight }, { 395, 230 } })
     {
         editor->setSize (size.x, size.y);
         setMeters (*processor, 0.5f, 1.1f, 0.8f);
