@@ -61,45 +61,50 @@ template <int radix>
     return _mm256_permute2f128_ps (a, b, 0x31);
 }
 
-// A middle stage of radix r (odd) over sub-transforms of length 4, from source to a distinct
-// destination: one vector carries the groups i and i + 1 (lanes 0..3 and 4..7), with twiddle rows
-// that hold k = 0..3 twice. The two groups' results are the 8 r consecutive floats from 4 r i of
-// each half, stored as r full vectors. An odd last group goes as `odd` says; alone, the high lanes
-// of its last row's imaginary parts would pass the end of the source and are not loaded, and only
-// its own 4 r floats are stored.
-template <int radix, int32_t groups, OddLastGroup odd, FftFamily F>
-[[gnu::always_inline]] inline void halvesPairMiddleStage (float* destination, const float* source, const float* twiddleRowsTwice)
+// Groups i and i + 1 of a middle stage of radix r (odd) over sub-transforms of length 4, from
+// source to a distinct destination: one vector carries both (lanes 0..3 and 4..7), with twiddle
+// rows that hold k = 0..3 twice, and their results are the 8 r consecutive floats from 4 r i of
+// each half, stored as r full vectors. With `alone`, group i is the last one and has no partner:
+// the high lanes of its last row's imaginary parts would pass the end of the source and are not
+// loaded, and only its own 4 r floats are stored, the last vector masked.
+template <int radix, int32_t groups, bool alone, FftFamily F>
+[[gnu::always_inline]] inline void halvesGroupPair (float* destination, const float* source, const float* twiddleRowsTwice, int32_t i)
 {
     static_assert (radix % 2 != 0, "the runs of a group pair are joined for an odd radix");
     constexpr int32_t length = 4, n = radix * length * groups;
-    const auto groupStep = [&] (int32_t i, bool alone) {
-        const auto loadRow = [&] (int t) {
-            const int32_t position = length * (i + groups * t);
-            const Vec im = alone ? loadFirst (source + n + position, n - position) : _mm256_loadu_ps (source + n + position);
-            const Block row = {_mm256_loadu_ps (source + position), im};
-            return t == 0 ? row : twiddle<F> (row, loadBlock (twiddleRowsTwice + 16 * (t - 1)));
-        };
-        Vec re[radix], im[radix];
-        butterfly<radix, F> (loadRow, [&] (int q, Block value) {
-            re[q] = value.re;
-            im[q] = value.im;
-        });
-        float* to = destination + radix * length * i;
-        for (int j = 0; j < (alone ? (radix + 1) / 2 : radix); ++j)
-        {
-            const int lanes = alone && 2 * j + 1 == radix ? length : blockWidth;
-            storeFirst (to + 8 * j, lanes, joinedHalves (re, j));
-            storeFirst (to + n + 8 * j, lanes, joinedHalves (im, j));
-        }
+    const auto loadRow = [&] (int t) {
+        const int32_t position = length * (i + groups * t);
+        const float* im = source + n + position;
+        const Block row = {_mm256_loadu_ps (source + position), alone ? loadFirst (im, n - position) : _mm256_loadu_ps (im)};
+        return t == 0 ? row : twiddle<F> (row, loadBlock (twiddleRowsTwice + 16 * (t - 1)));
     };
+    Vec re[radix], im[radix];
+    butterfly<radix, F> (loadRow, [&] (int q, Block value) {
+        re[q] = value.re;
+        im[q] = value.im;
+    });
+    float* to = destination + radix * length * i;
+    constexpr int vectors = alone ? (radix + 1) / 2 : radix;
+    for (int j = 0; j < vectors; ++j)
+    {
+        const int lanes = alone && j == vectors - 1 ? length : blockWidth;
+        storeFirst (to + 8 * j, lanes, joinedHalves (re, j));
+        storeFirst (to + n + 8 * j, lanes, joinedHalves (im, j));
+    }
+}
+
+// The middle stage over all groups, in pairs; an odd last group goes as `odd` says.
+template <int radix, int32_t groups, OddLastGroup odd, FftFamily F>
+[[gnu::always_inline]] inline void halvesPairMiddleStage (float* destination, const float* source, const float* twiddleRowsTwice)
+{
     for (int32_t i = 0; i + 1 < groups; i += 2)
-        groupStep (i, false);
+        halvesGroupPair<radix, groups, false, F> (destination, source, twiddleRowsTwice, i);
     if constexpr (groups % 2 != 0)
     {
         if constexpr (odd == OddLastGroup::alone)
-            groupStep (groups - 1, true);
+            halvesGroupPair<radix, groups, true, F> (destination, source, twiddleRowsTwice, groups - 1);
         else
-            groupStep (groups - 2, false);
+            halvesGroupPair<radix, groups, false, F> (destination, source, twiddleRowsTwice, groups - 2);
     }
 }
 
