@@ -98,13 +98,15 @@ namespace scalar
 template <int radix, FftFamily F>
 [[gnu::always_inline]] inline fft_avx::Block firstStageSubTransform (const float* x, int32_t stride)
 {
-    alignas (32) float re[8] = {}, im[8] = {};
+    float re[8] = {}, im[8] = {};
     butterfly<radix, F> ([&] (int m) { return Block {x[2 * stride * m], x[2 * stride * m + 1]}; },
                          [&] (int q, Block value) {
                              re[q] = value.re;
                              im[q] = value.im;
                          });
-    return {_mm256_load_ps (re), _mm256_load_ps (im)};
+    // Built in registers: a vector load of floats just stored one by one would wait for them.
+    return {_mm256_setr_ps (re[0], re[1], re[2], re[3], re[4], re[5], re[6], re[7]),
+            _mm256_setr_ps (im[0], im[1], im[2], im[3], im[4], im[5], im[6], im[7])};
 }
 } // namespace scalar
 } // namespace fft_avx

@@ -39,7 +39,8 @@ template <int radix, int32_t length, int32_t groups, FftFamily F>
     }
 }
 
-// How a pair stage finishes an odd number of groups.
+// How a pair stage finishes an odd number of groups: pairing costs a second butterfly of the group
+// before and no mask, which pays for a small radix; going alone costs a masked load and stores.
 enum class OddLastGroup
 {
     pairedWithTheOneBefore, // computed with the group before it, which is written again with the same values

@@ -66,8 +66,8 @@ struct InterleavedPairs
     return {_mm256_permute2f128_ps (low, high, 0x20), _mm256_permute2f128_ps (low, high, 0x31)};
 }
 
-// The eight values of a split block as interleaved pairs at p: two full vectors, so that a stage
-// that loads them again gets each from one store.
+// The eight values of a split block as interleaved pairs at p, as two full vectors: a later
+// 256-bit load of either is served by one store, which halves stored apart cannot do.
 [[gnu::always_inline]] inline void storeInterleaved (float* p, Block v)
 {
     const InterleavedPairs pairs = interleave (v);
