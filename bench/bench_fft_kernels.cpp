@@ -122,7 +122,7 @@ struct TierKernels
 
 TierKernels tierKernels (const char* name, const FftKernelPair* forward, const FftKernelPair* backward)
 {
-    if (forward == nullptr || forward->unscaled == nullptr || backward == nullptr)
+    if (forward == nullptr || backward == nullptr)
         return {name, nullptr, nullptr};
     return {name, forward, backward};
 }

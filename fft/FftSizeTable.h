@@ -15,7 +15,7 @@
 // The table entry of size n, from the pairs ORVANE_FFT_PAIRS named.
 #define ORVANE_FFT_SIZE_ENTRY(n) {n, &forwardPair##n, &backwardPair##n}
 
-// One size of a tier's table. A size whose kernels are not part of the library yet holds nulls.
+// One size of a tier's table: its forward and backward pairs, never null.
 struct FftSizeEntry
 {
     int32_t size;

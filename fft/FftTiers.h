@@ -6,8 +6,8 @@
 #include <cstdint>
 
 // The size tables of the tiers. Each returns the tier's pair of the size, or null when the tier
-// does not list the size or its kernels are not part of the library yet. The processor is not
-// tested: a caller of the AVX table must know that AVX is usable before running what it returns.
+// does not list the size. The processor is not tested: a caller of the AVX table must know that
+// AVX is usable before running what it returns.
 const FftKernelPair* getForwardFftKernelsAvx (int32_t size);
 const FftKernelPair* getBackwardFftKernelsAvx (int32_t size);
 const FftKernelPair* getForwardFftKernelsGeneric (int32_t size);

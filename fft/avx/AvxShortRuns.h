@@ -36,18 +36,6 @@ alignas (64) constexpr int32_t laneMaskWindow[16] = {-1, -1, -1, -1, -1, -1, -1,
         _mm256_maskstore_ps (p, firstLanes (count), v);
 }
 
-// The 8 x 8 transpose in registers: afterwards v[c] lane r holds what v[r] lane c held.
-[[gnu::always_inline]] inline void transposeInRegisters (Vec (&v)[8])
-{
-    Vec quads[8];
-    transposeWithinLanes (v, quads);
-    for (int c = 0; c < 4; ++c)
-    {
-        v[c] = _mm256_permute2f128_ps (quads[c], quads[c + 4], 0x20);
-        v[c + 4] = _mm256_permute2f128_ps (quads[c], quads[c + 4], 0x31);
-    }
-}
-
 // columns[l] lane q holds lane l of rows[q], q < count; its lanes from count on are zero.
 template <int count>
 [[gnu::always_inline]] inline void transposeBlocks (const Block (&rows)[count], Block (&columns)[8])
@@ -80,11 +68,10 @@ template <int count>
 // there it is masked.
 [[gnu::always_inline]] inline void storeShortInterleaved (float* p, Block v, int count, int floatsLeft)
 {
-    const Vec low = _mm256_unpacklo_ps (v.re, v.im);  // values 0, 1 | 4, 5
-    const Vec high = _mm256_unpackhi_ps (v.re, v.im); // values 2, 3 | 6, 7
-    storeFirst (p, floatsLeft, _mm256_permute2f128_ps (low, high, 0x20));
+    const InterleavedPairs pairs = interleave (v);
+    storeFirst (p, floatsLeft, pairs.first);
     if (count > 4)
-        storeFirst (p + 8, floatsLeft - 8, _mm256_permute2f128_ps (low, high, 0x31));
+        storeFirst (p + 8, floatsLeft - 8, pairs.second);
 }
 
 // Eight values of a split-halves buffer: real parts from p, imaginary parts from p + half (half
@@ -104,16 +91,22 @@ namespace scalar
 #include "common/SplitBlockButterflies.inc"
 
 // One sub-transform of a first stage: the r-point transform of the interleaved values
-// x[stride m], m = 0..r-1, from x; its value q goes to re[q] and im[q]. Defined here, so that
-// the butterflies it calls are found in this namespace alone.
+// x[stride m], m = 0..r-1, from x, computed one float at a time; its value q in lane q of the
+// vectors returned, lanes from r on zero. Handed back in vectors, so that the caller stores it
+// with full or masked vector stores. Defined here, so that the butterflies it calls are found in
+// this namespace alone.
 template <int radix, FftFamily F>
-[[gnu::always_inline]] inline void firstStageSubTransform (float* re, float* im, const float* x, int32_t stride)
+[[gnu::always_inline]] inline fft_avx::Block firstStageSubTransform (const float* x, int32_t stride)
 {
+    float re[8] = {}, im[8] = {};
     butterfly<radix, F> ([&] (int m) { return Block {x[2 * stride * m], x[2 * stride * m + 1]}; },
                          [&] (int q, Block value) {
                              re[q] = value.re;
                              im[q] = value.im;
                          });
+    // Built in registers: a vector load of floats just stored one by one would wait for them.
+    return {_mm256_setr_ps (re[0], re[1], re[2], re[3], re[4], re[5], re[6], re[7]),
+            _mm256_setr_ps (im[0], im[1], im[2], im[3], im[4], im[5], im[6], im[7])};
 }
 } // namespace scalar
 } // namespace fft_avx

@@ -83,8 +83,9 @@ void firstPassRadix4Halves (float* out, const float* in, int32_t n)
 }
 
 // Sub-transforms 0..7 in the lanes, stored as full vectors in increasing j whose three surplus
-// lanes the next store overwrites; sub-transform 8 in scalar arithmetic, written value by value
-// after them (floats 40..44 and 85..89, which also covers the surplus of the last vector stores).
+// lanes the next store overwrites; sub-transform 8 in scalar arithmetic, stored after them with
+// 5-lane masked stores (floats 40..44 and 85..89, which also covers the surplus of the last vector
+// stores).
 template <FftFamily F>
 void firstPass45Radix5 (float* out, const float* in)
 {
@@ -98,7 +99,9 @@ void firstPass45Radix5 (float* out, const float* in)
         storeHalves (out + 5 * j, n, columns[rowOrder[j]]);
 
     constexpr int32_t last = subTransforms - 1;
-    scalar::firstStageSubTransform<5, F> (out + 5 * last, out + n + 5 * last, in + 2 * last, subTransforms);
+    const Block lastValues = scalar::firstStageSubTransform<5, F> (in + 2 * last, subTransforms);
+    storeFirst (out + 5 * last, 5, lastValues.re);
+    storeFirst (out + n + 5 * last, 5, lastValues.im);
 }
 
 // Two groups of sub-transforms, j = 0..7 and j = 7..14 (7 twice, with the same values), stored as
@@ -146,13 +149,13 @@ void firstPass48Radix8 (float* out, const float* in)
 }
 
 // Sub-transforms 0..7 as one group of the shared first stage; sub-transform 8 in scalar
-// arithmetic, written value by value into its split block at float 128.
+// arithmetic, stored as its split block at float 128.
 template <FftFamily F>
 void firstPass72Radix8 (float* out, const float* in)
 {
     constexpr int32_t subTransforms = 9, last = subTransforms - 1;
     firstStageGroup<F> (out, in, subTransforms, 0);
-    scalar::firstStageSubTransform<8, F> (out + 16 * last, out + 16 * last + blockWidth, in + 2 * last, subTransforms);
+    storeBlock (out + 16 * last, scalar::firstStageSubTransform<8, F> (in + 2 * last, subTransforms));
 }
 
 template <FftFamily F>

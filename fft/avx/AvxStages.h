@@ -52,15 +52,27 @@ constexpr int32_t rowOrder[8] = {0, 1, 4, 5, 2, 3, 6, 7};
     return {_mm256_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0)), _mm256_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1))};
 }
 
-// The eight values of a split block as interleaved pairs at p.
-[[gnu::always_inline]] inline void storeInterleaved (float* p, Block v)
+// The eight values of a split block as interleaved pairs: values 0..3 in `first`, 4..7 in `second`.
+struct InterleavedPairs
+{
+    Vec first;
+    Vec second;
+};
+
+[[gnu::always_inline]] inline InterleavedPairs interleave (Block v)
 {
     const Vec low = _mm256_unpacklo_ps (v.re, v.im);  // values 0, 1 | 4, 5
     const Vec high = _mm256_unpackhi_ps (v.re, v.im); // values 2, 3 | 6, 7
-    _mm_storeu_ps (p, _mm256_castps256_ps128 (low));
-    _mm_storeu_ps (p + 4, _mm256_castps256_ps128 (high));
-    _mm_storeu_ps (p + 8, _mm256_extractf128_ps (low, 1));
-    _mm_storeu_ps (p + 12, _mm256_extractf128_ps (high, 1));
+    return {_mm256_permute2f128_ps (low, high, 0x20), _mm256_permute2f128_ps (low, high, 0x31)};
+}
+
+// The eight values of a split block as interleaved pairs at p, as two full vectors: a later
+// 256-bit load of either is served by one store, which halves stored apart cannot do.
+[[gnu::always_inline]] inline void storeInterleaved (float* p, Block v)
+{
+    const InterleavedPairs pairs = interleave (v);
+    _mm256_storeu_ps (p, pairs.first);
+    _mm256_storeu_ps (p + 8, pairs.second);
 }
 
 // The in-lane steps of an 8 x 8 transpose of rows: afterwards quads[r + c] holds lanes c | c + 4
@@ -82,24 +94,26 @@ constexpr int32_t rowOrder[8] = {0, 1, 4, 5, 2, 3, 6, 7};
     }
 }
 
-// One component of a first-stage group: rows[q] holds output q, lane l belonging to sub-transform
-// rowOrder[l]. Transposed so that each sub-transform's 8 outputs form one vector, stored at
-// out + 16 rowOrder[l] + offset (offset 0 for the real parts, 8 for the imaginary parts). The last
-// step of the transpose, joining 128-bit halves, is done by the stores.
-[[gnu::always_inline]] inline void storeTransposedComponent (float* out, int32_t offset, const Vec (&rows)[8])
+// The 8 x 8 transpose in registers: afterwards v[c] lane r holds what v[r] lane c held.
+[[gnu::always_inline]] inline void transposeInRegisters (Vec (&v)[8])
 {
     Vec quads[8];
-    transposeWithinLanes (rows, quads);
-    // quads[c] holds outputs 0..3 of lanes c | c + 4, quads[c + 4] outputs 4..7 of the same lanes.
+    transposeWithinLanes (v, quads);
     for (int c = 0; c < 4; ++c)
     {
-        float* low = out + 16 * rowOrder[c] + offset;
-        float* high = out + 16 * rowOrder[c + 4] + offset;
-        _mm_storeu_ps (low, _mm256_castps256_ps128 (quads[c]));
-        _mm_storeu_ps (low + 4, _mm256_castps256_ps128 (quads[c + 4]));
-        _mm_storeu_ps (high, _mm256_extractf128_ps (quads[c], 1));
-        _mm_storeu_ps (high + 4, _mm256_extractf128_ps (quads[c + 4], 1));
+        v[c] = _mm256_permute2f128_ps (quads[c], quads[c + 4], 0x20);
+        v[c + 4] = _mm256_permute2f128_ps (quads[c], quads[c + 4], 0x31);
     }
+}
+
+// One component of a first-stage group: rows[q] holds output q, lane l belonging to sub-transform
+// rowOrder[l]. Transposed so that each sub-transform's 8 outputs form one vector, stored at
+// out + 16 rowOrder[l] + offset (offset 0 for the real parts, 8 for the imaginary parts).
+[[gnu::always_inline]] inline void storeTransposedComponent (float* out, int32_t offset, Vec (&rows)[8])
+{
+    transposeInRegisters (rows);
+    for (int l = 0; l < 8; ++l)
+        _mm256_storeu_ps (out + 16 * rowOrder[l] + offset, rows[l]);
 }
 
 // The eight outputs q of a first-stage group, rows[q] with lane l belonging to sub-transform

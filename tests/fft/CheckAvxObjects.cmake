@@ -2,7 +2,10 @@
 # - every weak or unique symbol they define lies in namespace fft_avx. Such a symbol (an inline
 #   function or a template instance) may also be emitted by units of other tiers, and the linker
 #   keeps one copy: an AVX-compiled one would then run on processors without AVX;
-# - no FMA, AVX2 or AVX-512 instruction: the tier runs on processors with AVX alone.
+# - no FMA, AVX2 or AVX-512 instruction, and none of F16C, BMI or LZCNT: the tier runs on
+#   processors with AVX alone. AVX2 hides in forms of AVX mnemonics too: a broadcast from a register
+#   (AVX has only the one from memory) and the 256-bit integer operations. (tzcnt is left alone: the
+#   compiler emits it as `rep bsf`, which older processors run as bsf where the two agree.)
 # And the objects of the SSE and generic tiers (BASELINE_OBJECTS, separated by |), which run on
 # every x86-64 processor: no VEX- or EVEX-encoded instruction (any AVX instruction) and none
 # beyond SSE2.
@@ -37,7 +40,9 @@ foreach(object ${objects})
 
   disassemble(${object} code)
   foreach(line ${code})
-    if(line MATCHES "\t(vfn?m(add|sub)[a-z0-9]*|vpbroadcast[a-z]*|vperm2i128|vperm[dq]|vpermp[sd]|vgather[a-z]*|vpgather[a-z]*|vpblendd|vps[lr][la]v[dq]|vinserti128|vextracti128|vpmaskmov[dq]) "
+    if(line MATCHES "\t(vfn?m(add|sub)[a-z0-9]*|vpbroadcast[a-z]*|vbroadcasti128|vperm2i128|vperm[dq]|vpermp[sd]|vgather[a-z]*|vpgather[a-z]*|vpblendd|vps[lr][la]v[dq]|vinserti128|vextracti128|vpmaskmov[dq]|vcvtph2ps|vcvtps2ph|andn|bextr|blsi|blsmsk|blsr|bzhi|mulx|pdep|pext|rorx|sarx|shlx|shrx|lzcnt) "
+       OR line MATCHES "\tvbroadcasts[sd] +%xmm"
+       OR line MATCHES "\t(vmovntdqa|vmpsadbw) .*%ymm"
        OR line MATCHES "%zmm|%k[0-7]"
        OR (line MATCHES "\tvp[a-z0-9]+ .*%ymm" AND NOT line MATCHES "\tvperm(2f128|ilps|ilpd) |\tvptest "))
       string(APPEND failures "\n  not an AVX instruction in ${object}: ${line}")
