@@ -286,6 +286,49 @@ TEST_P (HostedState, ASavedStateRestoresEveryParameterInAFreshInstance)
     EXPECT_EQ (shownHostValue (*loading, "ClipAbove"), row.savedAbove);
 }
 
+// The plug-in's block inside the host's state cut to any length, as a damaged project may hold
+// it: the plug-in restores the whole state or keeps every value it has.
+TEST (HostedStateBlock, EveryCutRestoresAllOfItOrChangesNothing)
+{
+    auto saving = hosted::createOrvane();
+    auto loading = hosted::createOrvane();
+    ASSERT_NE (saving, nullptr);
+    ASSERT_NE (loading, nullptr);
+    const auto& parameters = saving->getParameters();
+    for (int i = 0; i < pluginParameterCount; ++i)
+        parameters[i]->setValue (parameters[i]->getDefaultValue() < 0.5f ? 0.8f : 0.2f);
+    const auto saved = hosted::storedSteps (*saving);
+    const auto untouched = hosted::storedSteps (*loading);
+    ASSERT_EQ ((int) saved.size(), pluginParameterCount);
+    ASSERT_EQ (untouched.size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i)
+        ASSERT_NE (saved[i].second, untouched[i].second) << saved[i].first;
+
+    juce::MemoryBlock savedState, untouchedState;
+    saving->getStateInformation (savedState);
+    loading->getStateInformation (untouchedState);
+    const juce::MemoryBlock block = hosted::pluginStateBlock (*saving);
+    ASSERT_GT (block.getSize(), 9u);
+
+    int restoring = 0;
+    for (size_t length = 0; length <= block.getSize(); ++length)
+    {
+        loading->setStateInformation (untouchedState.getData(), (int) untouchedState.getSize());
+        ASSERT_EQ (hosted::storedSteps (*loading), untouched);
+        const juce::MemoryBlock cut = hosted::withPluginStateBlock (savedState, juce::MemoryBlock (block.getData(), length));
+        ASSERT_GT (cut.getSize(), 0u);
+
+        loading->setStateInformation (cut.getData(), (int) cut.getSize());
+
+        const auto now = hosted::storedSteps (*loading);
+        if (now == saved)
+            ++restoring;
+        else
+            EXPECT_EQ (now, untouched) << "cut to " << length << " of " << block.getSize() << " bytes";
+    }
+    EXPECT_GE (restoring, 1);
+}
+
 // The render tool's --set requests land in the plug-in as requested, in whichever order the
 // detection pair is given, also when the way there would pass through NotClipBelow >= ClipAbove.
 TEST (HostedRenderRequests, TheDetectionPairLandsWhateverTheOrder)

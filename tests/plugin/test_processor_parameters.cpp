@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <utility>
@@ -408,6 +409,47 @@ TEST_F (ProcessorParameters, StateRoundTripBetweenTwoProcessorsRestoresEveryStep
     for (int i = 0; i < 18; ++i)
         EXPECT_EQ (other->getParameters()[i]->getValue(), other->getParameters()[i]->getDefaultValue())
             << expectedParameters[i].identifier;
+}
+
+// A saved chunk cut to any length, as a damaged project file may hold it: the processor restores
+// the whole state or keeps every value it has.
+TEST_F (ProcessorParameters, EveryCutOfASavedStateRestoresAllOfItOrChangesNothing)
+{
+    const auto& parameters = processor->getParameters();
+    for (auto* p : parameters)
+        p->setValue (p->getDefaultValue() < 0.5f ? 0.8f : 0.2f);
+    const auto valuesOf = [] (Vantrel_AudioProcessor& p) {
+        std::vector<float> values;
+        for (auto* parameter : p.getParameters())
+            values.push_back (parameter->getValue());
+        return values;
+    };
+    const std::vector<float> saved = valuesOf (*processor);
+    for (int i = 0; i < 18; ++i)
+        ASSERT_NE (saved[(size_t) i], parameters[i]->getDefaultValue()) << expectedParameters[i].identifier;
+    juce::MemoryBlock block;
+    processor->getStateInformation (block);
+
+    auto loading = std::make_unique<Vantrel_AudioProcessor>();
+    const std::vector<float> untouched = valuesOf (*loading);
+    int restoring = 0;
+    for (size_t length = 0; length <= block.getSize(); ++length)
+    {
+        loading->resetToDefaults();
+        ASSERT_EQ (valuesOf (*loading), untouched);
+        // An exactly sized heap copy, so a sanitizer sees any read past the cut.
+        const auto cut = std::make_unique<char[]> (length);
+        std::memcpy (cut.get(), block.getData(), length);
+
+        loading->setStateInformation (cut.get(), (int) length);
+
+        const std::vector<float> now = valuesOf (*loading);
+        if (now == saved)
+            ++restoring;
+        else
+            EXPECT_EQ (now, untouched) << "cut to " << length << " of " << block.getSize() << " bytes";
+    }
+    EXPECT_EQ (restoring, 2); // the whole text, with and without its zero byte
 }
 
 //==================================================================================================
