@@ -368,6 +368,41 @@ TEST (HostedRenderRequests, TheDetectionPairLandsWhateverTheOrder)
     }
 }
 
+// A requested value must be one of the parameter's steps; decimal input of a step may miss it by
+// rounding, up to a millionth of a step.
+TEST (HostedRenderRequests, ValuesBetweenTwoStepsAreRefused)
+{
+    struct Row
+    {
+        const char* request;
+        bool accepted;
+    };
+    const Row rows[] = {
+        { "PeakIgnore=0.001", true },       { "PeakIgnore=0.0010000000001", true }, { "PeakIgnore=0.00101", false },
+        { "PeakIgnore=0.9995", false },     { "InputGain=-23.9", true },            { "InputGain=-23.95", false },
+        { "OutputGain=24 dB", true },       { "NotClipAmp=-59.5", true },           { "NotClipAmp=-59.75", false },
+        { "ResetTime=9990", true },         { "ResetTime=9995", false },            { "PeakTime=210", true },
+        { "PeakTime=205.5", false },        { "ClipAbove=99", true },               { "ClipAbove=99.5", false },
+        { "SpeedVsQuality=6", true },       { "SpeedVsQuality=5.5", false },        { "Processors=1", true },
+        { "Processors=1.5", false },        { "VantrelMode=1", true },              { "VantrelMode=0.999", false },
+        { "LimiterPeakValue=-0.1", true },  { "LimiterPeakValue=-0.15", false },
+    };
+    auto instance = hosted::createOrvane();
+    ASSERT_NE (instance, nullptr);
+    for (const Row& row : rows)
+    {
+        ParameterRequests::Request request;
+        std::string error;
+        ASSERT_TRUE (ParameterRequests::parse (row.request, request, error)) << error;
+        std::vector<ParameterRequests::Change> changes;
+        EXPECT_EQ (ParameterRequests::resolve (*instance, { request }, changes, error), row.accepted) << row.request;
+        if (! row.accepted)
+        {
+            EXPECT_NE (error.find ("is not one of its steps"), std::string::npos) << row.request << ": " << error;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Pairs, HostedState,
                           ::testing::Values (PairRow { 99, 100, 50, 100 }, // at the rule's edge, into the defaults
                                              PairRow { 30, 40, 50, 100 },  // ClipAbove below the receiver's NotClipBelow
