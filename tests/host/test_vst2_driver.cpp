@@ -3,6 +3,8 @@
 // resumed, fed audio, asked for and given its state chunk, and closed. Only the VST2-compatible
 // headers are used here, no framework, so the test sees what any such host sees.
 
+#include "StateCuts.h"
+
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
 #include <gtest/gtest.h>
@@ -275,20 +277,9 @@ TEST (Vst2Driver, EveryCutOfTheStateChunkRestoresAllOfItOrChangesNothing)
     const std::vector<char> chunk = plugin.chunk();
     ASSERT_GT (chunk.size(), 9u);
 
-    int restoring = 0;
-    for (size_t length = 0; length <= chunk.size(); ++length)
-    {
-        plugin.setChunk (untouchedChunk.data(), untouchedChunk.size());
-        ASSERT_EQ (plugin.parameters(), untouched);
-
-        plugin.setChunk (chunk.data(), length);
-
-        const std::vector<float> now = plugin.parameters();
-        if (now == saved)
-            ++restoring;
-        else
-            EXPECT_EQ (now, untouched) << "cut to " << length << " of " << chunk.size() << " bytes";
-    }
+    const int restoring = restoringCuts (
+        chunk.size(), saved, untouched, [&] { plugin.setChunk (untouchedChunk.data(), untouchedChunk.size()); },
+        [&] (size_t length) { plugin.setChunk (chunk.data(), length); }, [&] { return plugin.parameters(); });
     EXPECT_EQ (restoring, 2); // the whole text, with and without its zero byte
 }
 

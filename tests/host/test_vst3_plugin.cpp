@@ -3,11 +3,15 @@
 
 #include "HostedOrvane.h"
 #include "ParameterRequests.h"
+#include "StateCuts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -217,6 +221,16 @@ TEST (HostedPlugin, AcceptsMonoAndStereoAndRefusesOtherLayouts)
 //==================================================================================================
 // State: saved by one instance and loaded into a fresh one, through the host's state.
 
+// Sets every parameter of the plug-in through the host to a value away from its default, but
+// those named in `except`.
+void moveAwayFromDefaults (juce::AudioPluginInstance& instance, const std::vector<std::string>& except = {})
+{
+    const auto& parameters = instance.getParameters();
+    for (int i = 0; i < pluginParameterCount; ++i)
+        if (std::find (except.begin(), except.end(), expectedParameters[i].identifier) == except.end())
+            parameters[i]->setValue (parameters[i]->getDefaultValue() < 0.5f ? 0.8f : 0.2f);
+}
+
 // Sets the detection pair without ever letting NotClipBelow reach ClipAbove on the way there.
 void setPair (juce::AudioPluginInstance& instance, int notClipBelow, int clipAbove)
 {
@@ -249,14 +263,7 @@ TEST_P (HostedState, ASavedStateRestoresEveryParameterInAFreshInstance)
     ASSERT_NE (saving, nullptr);
     ASSERT_NE (loading, nullptr);
 
-    // Every other parameter away from its default, through the host.
-    const auto& parameters = saving->getParameters();
-    for (int i = 0; i < pluginParameterCount; ++i)
-    {
-        const std::string identifier = expectedParameters[i].identifier;
-        if (identifier != "ClipAbove" && identifier != "NotClipBelow")
-            parameters[i]->setValue (parameters[i]->getDefaultValue() < 0.5f ? 0.8f : 0.2f);
-    }
+    moveAwayFromDefaults (*saving, { "ClipAbove", "NotClipBelow" });
     setPair (*saving, row.savedBelow, row.savedAbove);
     setPair (*loading, row.receivingBelow, row.receivingAbove);
 
@@ -273,6 +280,7 @@ TEST_P (HostedState, ASavedStateRestoresEveryParameterInAFreshInstance)
 
     // The host's view of the loaded instance follows: the saved pair, and every value as the
     // saving instance shows it.
+    const auto& parameters = saving->getParameters();
     const auto& loaded = loading->getParameters();
     const auto hostViewMatches = [&] {
         for (int i = 0; i < pluginParameterCount; ++i)
@@ -294,9 +302,7 @@ TEST (HostedStateBlock, EveryCutRestoresAllOfItOrChangesNothing)
     auto loading = hosted::createOrvane();
     ASSERT_NE (saving, nullptr);
     ASSERT_NE (loading, nullptr);
-    const auto& parameters = saving->getParameters();
-    for (int i = 0; i < pluginParameterCount; ++i)
-        parameters[i]->setValue (parameters[i]->getDefaultValue() < 0.5f ? 0.8f : 0.2f);
+    moveAwayFromDefaults (*saving);
     const auto saved = hosted::storedSteps (*saving);
     const auto untouched = hosted::storedSteps (*loading);
     ASSERT_EQ ((int) saved.size(), pluginParameterCount);
@@ -310,23 +316,21 @@ TEST (HostedStateBlock, EveryCutRestoresAllOfItOrChangesNothing)
     const juce::MemoryBlock block = hosted::pluginStateBlock (*saving);
     ASSERT_GT (block.getSize(), 9u);
 
-    int restoring = 0;
-    for (size_t length = 0; length <= block.getSize(); ++length)
-    {
-        loading->setStateInformation (untouchedState.getData(), (int) untouchedState.getSize());
-        ASSERT_EQ (hosted::storedSteps (*loading), untouched);
-        const juce::MemoryBlock cut = hosted::withPluginStateBlock (savedState, juce::MemoryBlock (block.getData(), length));
-        ASSERT_GT (cut.getSize(), 0u);
-
-        loading->setStateInformation (cut.getData(), (int) cut.getSize());
-
-        const auto now = hosted::storedSteps (*loading);
-        if (now == saved)
-            ++restoring;
-        else
-            EXPECT_EQ (now, untouched) << "cut to " << length << " of " << block.getSize() << " bytes";
-    }
-    EXPECT_GE (restoring, 1);
+    const int restoring = restoringCuts (
+        block.getSize(), saved, untouched,
+        [&] { loading->setStateInformation (untouchedState.getData(), (int) untouchedState.getSize()); },
+        [&] (size_t length) {
+            const juce::MemoryBlock cut = hosted::withPluginStateBlock (savedState, juce::MemoryBlock (block.getData(), length));
+            ASSERT_GT (cut.getSize(), 0u);
+            loading->setStateInformation (cut.getData(), (int) cut.getSize());
+        },
+        [&] { return hosted::storedSteps (*loading); });
+    // Every cut that holds the whole text restores, whatever part of the framework's own trailer
+    // after the plug-in's block it keeps, but one: the trailer starts with eight zero bytes and its
+    // name, and a cut just after that name looks to the framework's VST3 client like a whole,
+    // empty trailer, so it hands the plug-in the block less 31 bytes, which changes nothing.
+    const auto textEnd = 8 + (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + 4);
+    EXPECT_EQ (restoring, (int) (block.getSize() - textEnd + 1) - 1);
 }
 
 // The render tool's --set requests land in the plug-in as requested, in whichever order the

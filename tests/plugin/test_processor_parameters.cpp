@@ -1,6 +1,7 @@
 #include "VantrelAudioProcessor.h"
 
 #include "MessageLoop.h"
+#include "StateCuts.h"
 
 #include <gtest/gtest.h>
 
@@ -432,23 +433,15 @@ TEST_F (ProcessorParameters, EveryCutOfASavedStateRestoresAllOfItOrChangesNothin
 
     auto loading = std::make_unique<Vantrel_AudioProcessor>();
     const std::vector<float> untouched = valuesOf (*loading);
-    int restoring = 0;
-    for (size_t length = 0; length <= block.getSize(); ++length)
-    {
-        loading->resetToDefaults();
-        ASSERT_EQ (valuesOf (*loading), untouched);
-        // An exactly sized heap copy, so a sanitizer sees any read past the cut.
-        const auto cut = std::make_unique<char[]> (length);
-        std::memcpy (cut.get(), block.getData(), length);
-
-        loading->setStateInformation (cut.get(), (int) length);
-
-        const std::vector<float> now = valuesOf (*loading);
-        if (now == saved)
-            ++restoring;
-        else
-            EXPECT_EQ (now, untouched) << "cut to " << length << " of " << block.getSize() << " bytes";
-    }
+    const int restoring = restoringCuts (
+        block.getSize(), saved, untouched, [&] { loading->resetToDefaults(); },
+        [&] (size_t length) {
+            // An exactly sized heap copy, so a sanitizer sees any read past the cut.
+            const auto cut = std::make_unique<char[]> (length);
+            std::memcpy (cut.get(), block.getData(), length);
+            loading->setStateInformation (cut.get(), (int) length);
+        },
+        [&] { return valuesOf (*loading); });
     EXPECT_EQ (restoring, 2); // the whole text, with and without its zero byte
 }
 
