@@ -147,7 +147,8 @@ namespace ParameterStateXml
 
         for (;;)
         {
-            // Just past the '<' of a start tag.
+            // Just past the '<' of a start tag; the framework's parser allows space before the name.
+            scan.skipSpace();
             const auto name = scan.readName();
             bool selfClosed = false;
 

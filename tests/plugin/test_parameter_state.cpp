@@ -358,6 +358,7 @@ namespace
             { "end tag of another element", blockAround (stateText (validElement.substr (0, validElement.size() - 2) + "></Other>")), false },
             { "closed by its end tag", blockAround (stateText (validElement.substr (0, validElement.size() - 2) + "><b x='/>'/> </Orvane >")), true },
             { "text after the element", blockAround (text + " x"), false },
+            { "space before the tag name", blockAround (stateText ("< " + validElement.substr (1))), true },
             { "white space after the element", blockAround (text + " \t\r\n"), true },
             { "text is not XML", blockAround ("Orvane InputGain=1"), false },
             { "garbage", garbage, false },
