@@ -1,5 +1,5 @@
 // libFuzzer target: a state block from a project file, through the loader the processor uses
-// (bounded pre-parse, unwrapping, XML parsing, attribute-to-step reading).
+// (bounded pre-parse, unwrapping, completeness check, XML parsing, attribute-to-step reading).
 
 #include "ParameterStateXml.h"
 
@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
 
     require (ParameterStateXml::isWithinParseBounds (text));
+    require (ParameterStateXml::hasCompleteElement (text));
     require (text.length <= ParameterStateXml::maxTextBytes);
 
     if (! ParameterStateXml::hasTag (*element, "Orvane"))

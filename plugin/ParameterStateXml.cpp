@@ -132,7 +132,7 @@ namespace ParameterStateXml
     {
         const auto text = textOfBlock (data, sizeInBytes);
 
-        if (! isWithinParseBounds (text))
+        if (! isWithinParseBounds (text) || ! hasCompleteElement (text))
             return {};
 
         return juce::parseXML (juce::String::fromUTF8 (text.bytes, text.length));

@@ -19,7 +19,8 @@
     writes before any XML parsing starts (the framework's XML parser recurses once per nesting
     level, so a deep nest would overflow the host's stack; its UTF-8 iteration can run past the
     end of malformed text or an unclosed character reference; it never returns from some
-    processing instructions).
+    processing instructions), and text cut off before its element ends (the parser returns the
+    attributes read so far without an error, so a cut block would load in part).
 
     Loading in the processor:
         if (auto element = ParameterStateXml::parse (data, sizeInBytes))
@@ -54,9 +55,14 @@ namespace ParameterStateXml
         starting a predefined entity or a character reference of at most 8 digits. */
     bool isWithinParseBounds (TextView text);
 
+    /** True when the text, up to its first zero byte, is an optional header (a processing
+        instruction at the start), then one element closed by "/>" or by its own end tag, with
+        only white space around them. A text cut anywhere before the element's end is not. */
+    bool hasCompleteElement (TextView text);
+
     /** The element of a block, or null when the block is not a state block, breaks the bounds
-        above or does not parse. For blocks within the bounds the result is exactly what
-        juce::AudioProcessor::getXmlFromBinary gives. */
+        above, is cut off before its element ends or does not parse. For whole blocks within the
+        bounds the result is exactly what juce::AudioProcessor::getXmlFromBinary gives. */
     std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes);
 
     /** True when the element is named `tag`, letters compared without regard to case. */

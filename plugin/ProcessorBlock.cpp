@@ -71,7 +71,8 @@ bool Vantrel_AudioProcessor::refreshBlockSettings()
 void Vantrel_AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     // A new look-ahead, quality step or channel layout needs a new engine; after a bypassed
-    // stretch the processing path starts afresh, so it never replays audio from before it.
+    // stretch the processing path restarts from the input the bypass would play next, so it
+    // neither replays processed audio from before the stretch nor leaves a gap.
     if (refreshBlockSettings() || engineChannelsForLayout() != engineChannels)
         prepareToPlay ((double) preparedSampleRate, 0);
     else if (streamInterrupted)
@@ -275,7 +276,25 @@ void Vantrel_AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
 void Vantrel_AudioProcessor::restartStream()
 {
     resetStream();
-    // The limiter's delay line still holds the last sub-block from before the bypass.
-    if (engineReady.load (std::memory_order_relaxed) != 0 && engine != nullptr && engine->limiter != nullptr)
-        PeakLimiter::clearDelay (engine->limiter);
+    if (engineReady.load (std::memory_order_relaxed) == 0 || engine == nullptr)
+        return;
+
+    // The bypass ring holds, from its read position, the latency's worth of input that the bypass
+    // would play next: the processing path delays by the limiter's sub-block and then the FIFO,
+    // so that input seeds the limiter's delay line (which still holds processed audio from before
+    // the bypass) and then the FIFO, and the output goes on without a gap.
+    int position = bypassReadPos;
+    if (PeakLimiter* limiter = engine->limiter; limiter != nullptr)
+    {
+        PeakLimiter::clearDelay (limiter);
+        if (engine->limiterEnabled != 0)
+        {
+            const int delay = limiter->subBlockSize;
+            for (int c = 0; c < std::min (engineChannels, limiter->channelCapacity); ++c)
+                readRing (limiter->delayLine + (size_t) c * (size_t) delay, bypassRing[c], bypassRingLength, position, delay);
+            position = (position + delay) % bypassRingLength;
+        }
+    }
+    for (int c = 0; c < engineChannels; ++c)
+        readRing (inputFifo[c], bypassRing[c], bypassRingLength, position, fifoFill);
 }

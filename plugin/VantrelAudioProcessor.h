@@ -89,7 +89,7 @@ private:
     bool createEngine();
     void resetStream();
     void resetBypassDelay (int delay);
-    void restartStream(); // a fresh processing path as after a preparation, keeping the engine
+    void restartStream(); // a fresh processing path seeded from the bypass ring, keeping the engine
     // Block steps.
     void writeEngineSettings();
     void checkOfflineState();

@@ -148,6 +148,20 @@ inline juce::MemoryBlock pluginStateBlock (juce::AudioPluginInstance& instance)
     return component;
 }
 
+/** The host's state with the plug-in's own block inside it replaced by `component`. */
+inline juce::MemoryBlock withPluginStateBlock (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
+{
+    juce::MemoryBlock result;
+    if (auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* element = head->getChildByName ("IComponent"))
+        {
+            element->deleteAllTextElements();
+            element->addTextElement (component.toBase64Encoding());
+            juce::AudioProcessor::copyXmlToBinary (*head, result);
+        }
+    return result;
+}
+
 /** The attributes of the plug-in's state element in their stored order: identifier, step text. */
 inline std::vector<std::pair<std::string, std::string>> storedSteps (juce::AudioPluginInstance& instance)
 {

@@ -3,13 +3,21 @@
 // resumed, fed audio, asked for and given its state chunk, and closed. Only the VST2-compatible
 // headers are used here, no framework, so the test sees what any such host sees.
 
+#include "StateCuts.h"
+
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <dlfcn.h>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -21,9 +29,34 @@ constexpr int channels = 2;
 // The plug-in's parameter indices in its flat order.
 constexpr int outputGainIndex = 10;
 constexpr int vantrelModeIndex = 12;
+constexpr int limiterModeIndex = 13;
+constexpr int lookAheadIndex = 17;
+
+// Opcode numbers as VST2 hosts send and expect them. The VST2-compatible headers do not know
+// these three and give their names placeholder numbers instead, so the names would hide what a
+// host sees.
+constexpr int hostIoChangedOpcode = 13; // audioMasterIOChanged: the latency changed
+constexpr int setBypassOpcode = 44;     // effSetBypass
+constexpr int getTailSizeOpcode = 52;   // effGetTailSize
+
+// The header's placeholders for two of them, which it marks deprecated.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+constexpr int headerIoChangedOpcode = audioMasterIOChanged;
+constexpr int headerGetTailSizeOpcode = effGetTailSize;
+#pragma GCC diagnostic pop
+
+// What the plug-in sent to the host, from whichever thread it called on.
+std::atomic<int> ioChangedCalls { 0 };            // with the real number
+std::atomic<int> headerIoChangedCalls { 0 };      // with the header's placeholder
 
 VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr, void*, float)
 {
+    if (opcode == hostIoChangedOpcode)
+        ++ioChangedCalls;
+    if (opcode == headerIoChangedOpcode)
+        ++headerIoChangedCalls;
+
     switch (opcode)
     {
         case audioMasterVersion: return kVstVersion;
@@ -104,6 +137,31 @@ public:
             effect->processReplacing (effect, in, out, n);
         }
         return output;
+    }
+
+    float peakOfProcessed (const std::vector<std::vector<float>>& input)
+    {
+        float peak = 0.0f;
+        for (const auto& channel : process (input))
+            for (const float x : channel)
+                peak = std::max (peak, std::abs (x));
+        return peak;
+    }
+
+    void setChunk (const char* bytes, size_t size)
+    {
+        // An exactly sized heap copy, so a sanitizer sees any read past the chunk.
+        const auto copy = std::make_unique<char[]> (size);
+        std::memcpy (copy.get(), bytes, size);
+        dispatch (effSetChunk, 0, (VstIntPtr) size, copy.get());
+    }
+
+    std::vector<float> parameters()
+    {
+        std::vector<float> values;
+        for (int i = 0; i < effect->numParams; ++i)
+            values.push_back (effect->getParameter (effect, i));
+        return values;
     }
 
     std::vector<char> chunk()
@@ -199,6 +257,73 @@ TEST (Vst2Driver, TheStateChunkRoundTrips)
     for (int i = 0; i < effect->numParams; ++i)
         EXPECT_EQ (effect->getParameter (effect, i), saved[(size_t) i]) << "parameter " << i;
     EXPECT_EQ (plugin.chunk(), chunk);
+
+    plugin.dispatch (effMainsChanged, 0, 0);
+}
+// A saved chunk cut to any length, as a damaged project may hand it over: the plug-in restores the
+// whole state or keeps every value it has.
+TEST (Vst2Driver, EveryCutOfTheStateChunkRestoresAllOfItOrChangesNothing)
+{
+    Vst2Plugin plugin;
+    ASSERT_NE (plugin.effect, nullptr);
+    AEffect* effect = plugin.effect;
+    const std::vector<char> untouchedChunk = plugin.chunk();
+    const std::vector<float> untouched = plugin.parameters();
+    for (int i = 0; i < effect->numParams; ++i)
+        effect->setParameter (effect, i, untouched[(size_t) i] < 0.5f ? 0.8f : 0.2f);
+    const std::vector<float> saved = plugin.parameters();
+    for (int i = 0; i < effect->numParams; ++i)
+        ASSERT_NE (saved[(size_t) i], untouched[(size_t) i]) << "parameter " << i;
+    const std::vector<char> chunk = plugin.chunk();
+    ASSERT_GT (chunk.size(), 9u);
+
+    const int restoring = restoringCuts (
+        chunk.size(), saved, untouched, [&] { plugin.setChunk (untouchedChunk.data(), untouchedChunk.size()); },
+        [&] (size_t length) { plugin.setChunk (chunk.data(), length); }, [&] { return plugin.parameters(); });
+    EXPECT_EQ (restoring, 2); // the whole text, with and without its zero byte
+}
+
+// The VST2-compatible headers give the latency-change, bypass and tail-size opcodes placeholder
+// numbers, and the framework's VST2 client is built against them: it sends and answers those
+// placeholders, never the numbers hosts use. This pins that limitation (the VST3 has all three).
+TEST (Vst2Driver, LatencyBypassAndTailOpcodesOfRealHostsAreNeitherSentNorAnswered)
+{
+    Vst2Plugin plugin;
+    ASSERT_NE (plugin.effect, nullptr);
+    AEffect* effect = plugin.effect;
+    effect->setParameter (effect, vantrelModeIndex, 0.0f);
+    effect->setParameter (effect, limiterModeIndex, 0.0f);
+    effect->setParameter (effect, outputGainIndex, 180.0f / 480.0f); // -6 dB
+    plugin.prepareAndResume();
+    const int delay = effect->initialDelay;
+
+    // Tail size: a real host's request goes unanswered; the placeholder would get the tail, which
+    // is the latency.
+    EXPECT_EQ (plugin.dispatch (getTailSizeOpcode), 0);
+    EXPECT_NEAR ((double) plugin.dispatch (headerGetTailSizeOpcode), (double) delay, 1.0);
+
+    // Bypass: the plug-in says it can, but a real host's request is not taken: the output still
+    // has the output gain.
+    char bypass[] = "bypass";
+    EXPECT_EQ (plugin.dispatch (effCanDo, 0, 0, bypass), 1);
+    EXPECT_EQ (plugin.dispatch (setBypassOpcode, 0, 1), 0);
+    std::vector<std::vector<float>> impulse (channels, std::vector<float> ((size_t) (delay + 4 * blockSize)));
+    for (auto& channel : impulse)
+        channel[100] = 0.5f;
+    EXPECT_NEAR (plugin.peakOfProcessed (impulse), 0.5f * std::pow (10.0f, -6.0f / 20.0f), 1e-6f);
+
+    // Latency: a longer look-ahead prepares again at the next block with a longer latency, which
+    // the plug-in announces with the placeholder only.
+    const int placeholdersBefore = headerIoChangedCalls.load();
+    const int callsBefore = ioChangedCalls.load();
+    effect->setParameter (effect, lookAheadIndex, 1.0f);
+    plugin.process (impulse);
+    EXPECT_GT (effect->initialDelay, delay);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    while (headerIoChangedCalls.load() == placeholdersBefore && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    EXPECT_GT (headerIoChangedCalls.load(), placeholdersBefore);
+    EXPECT_EQ (ioChangedCalls.load(), callsBefore);
 
     plugin.dispatch (effMainsChanged, 0, 0);
 }

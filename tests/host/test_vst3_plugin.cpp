@@ -3,11 +3,15 @@
 
 #include "HostedOrvane.h"
 #include "ParameterRequests.h"
+#include "StateCuts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -217,6 +221,16 @@ TEST (HostedPlugin, AcceptsMonoAndStereoAndRefusesOtherLayouts)
 //==================================================================================================
 // State: saved by one instance and loaded into a fresh one, through the host's state.
 
+// Sets every parameter of the plug-in through the host to a value away from its default, but
+// those named in `except`.
+void moveAwayFromDefaults (juce::AudioPluginInstance& instance, const std::vector<std::string>& except = {})
+{
+    const auto& parameters = instance.getParameters();
+    for (int i = 0; i < pluginParameterCount; ++i)
+        if (std::find (except.begin(), except.end(), expectedParameters[i].identifier) == except.end())
+            parameters[i]->setValue (parameters[i]->getDefaultValue() < 0.5f ? 0.8f : 0.2f);
+}
+
 // Sets the detection pair without ever letting NotClipBelow reach ClipAbove on the way there.
 void setPair (juce::AudioPluginInstance& instance, int notClipBelow, int clipAbove)
 {
@@ -249,14 +263,7 @@ TEST_P (HostedState, ASavedStateRestoresEveryParameterInAFreshInstance)
     ASSERT_NE (saving, nullptr);
     ASSERT_NE (loading, nullptr);
 
-    // Every other parameter away from its default, through the host.
-    const auto& parameters = saving->getParameters();
-    for (int i = 0; i < pluginParameterCount; ++i)
-    {
-        const std::string identifier = expectedParameters[i].identifier;
-        if (identifier != "ClipAbove" && identifier != "NotClipBelow")
-            parameters[i]->setValue (parameters[i]->getDefaultValue() < 0.5f ? 0.8f : 0.2f);
-    }
+    moveAwayFromDefaults (*saving, { "ClipAbove", "NotClipBelow" });
     setPair (*saving, row.savedBelow, row.savedAbove);
     setPair (*loading, row.receivingBelow, row.receivingAbove);
 
@@ -273,6 +280,7 @@ TEST_P (HostedState, ASavedStateRestoresEveryParameterInAFreshInstance)
 
     // The host's view of the loaded instance follows: the saved pair, and every value as the
     // saving instance shows it.
+    const auto& parameters = saving->getParameters();
     const auto& loaded = loading->getParameters();
     const auto hostViewMatches = [&] {
         for (int i = 0; i < pluginParameterCount; ++i)
@@ -284,6 +292,45 @@ TEST_P (HostedState, ASavedStateRestoresEveryParameterInAFreshInstance)
     EXPECT_TRUE (hosted::eventually (hostViewMatches));
     EXPECT_EQ (shownHostValue (*loading, "NotClipBelow"), row.savedBelow);
     EXPECT_EQ (shownHostValue (*loading, "ClipAbove"), row.savedAbove);
+}
+
+// The plug-in's block inside the host's state cut to any length, as a damaged project may hold
+// it: the plug-in restores the whole state or keeps every value it has.
+TEST (HostedStateBlock, EveryCutRestoresAllOfItOrChangesNothing)
+{
+    auto saving = hosted::createOrvane();
+    auto loading = hosted::createOrvane();
+    ASSERT_NE (saving, nullptr);
+    ASSERT_NE (loading, nullptr);
+    moveAwayFromDefaults (*saving);
+    const auto saved = hosted::storedSteps (*saving);
+    const auto untouched = hosted::storedSteps (*loading);
+    ASSERT_EQ ((int) saved.size(), pluginParameterCount);
+    ASSERT_EQ (untouched.size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i)
+        ASSERT_NE (saved[i].second, untouched[i].second) << saved[i].first;
+
+    juce::MemoryBlock savedState, untouchedState;
+    saving->getStateInformation (savedState);
+    loading->getStateInformation (untouchedState);
+    const juce::MemoryBlock block = hosted::pluginStateBlock (*saving);
+    ASSERT_GT (block.getSize(), 9u);
+
+    const int restoring = restoringCuts (
+        block.getSize(), saved, untouched,
+        [&] { loading->setStateInformation (untouchedState.getData(), (int) untouchedState.getSize()); },
+        [&] (size_t length) {
+            const juce::MemoryBlock cut = hosted::withPluginStateBlock (savedState, juce::MemoryBlock (block.getData(), length));
+            ASSERT_GT (cut.getSize(), 0u);
+            loading->setStateInformation (cut.getData(), (int) cut.getSize());
+        },
+        [&] { return hosted::storedSteps (*loading); });
+    // Every cut that holds the whole text restores, whatever part of the framework's own trailer
+    // after the plug-in's block it keeps, but one: the trailer starts with eight zero bytes and its
+    // name, and a cut just after that name looks to the framework's VST3 client like a whole,
+    // empty trailer, so it hands the plug-in the block less 31 bytes, which changes nothing.
+    const auto textEnd = 8 + (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + 4);
+    EXPECT_EQ (restoring, (int) (block.getSize() - textEnd + 1) - 1);
 }
 
 // The render tool's --set requests land in the plug-in as requested, in whichever order the
@@ -322,6 +369,41 @@ TEST (HostedRenderRequests, TheDetectionPairLandsWhateverTheOrder)
             << error;
         ParameterRequests::apply (*instance, changes);
         EXPECT_EQ (hosted::storedSteps (*instance), hosted::storedSteps (*reference));
+    }
+}
+
+// A requested value must be one of the parameter's steps; decimal input of a step may miss it by
+// rounding, up to a millionth of a step.
+TEST (HostedRenderRequests, ValuesBetweenTwoStepsAreRefused)
+{
+    struct Row
+    {
+        const char* request;
+        bool accepted;
+    };
+    const Row rows[] = {
+        { "PeakIgnore=0.001", true },       { "PeakIgnore=0.0010000000001", true }, { "PeakIgnore=0.00101", false },
+        { "PeakIgnore=0.9995", false },     { "InputGain=-23.9", true },            { "InputGain=-23.95", false },
+        { "OutputGain=24 dB", true },       { "NotClipAmp=-59.5", true },           { "NotClipAmp=-59.75", false },
+        { "ResetTime=9990", true },         { "ResetTime=9995", false },            { "PeakTime=210", true },
+        { "PeakTime=205.5", false },        { "ClipAbove=99", true },               { "ClipAbove=99.5", false },
+        { "SpeedVsQuality=6", true },       { "SpeedVsQuality=5.5", false },        { "Processors=1", true },
+        { "Processors=1.5", false },        { "VantrelMode=1", true },              { "VantrelMode=0.999", false },
+        { "LimiterPeakValue=-0.1", true },  { "LimiterPeakValue=-0.15", false },
+    };
+    auto instance = hosted::createOrvane();
+    ASSERT_NE (instance, nullptr);
+    for (const Row& row : rows)
+    {
+        ParameterRequests::Request request;
+        std::string error;
+        ASSERT_TRUE (ParameterRequests::parse (row.request, request, error)) << error;
+        std::vector<ParameterRequests::Change> changes;
+        EXPECT_EQ (ParameterRequests::resolve (*instance, { request }, changes, error), row.accepted) << row.request;
+        if (! row.accepted)
+        {
+            EXPECT_NE (error.find ("is not one of its steps"), std::string::npos) << row.request << ": " << error;
+        }
     }
 }
 

@@ -167,8 +167,8 @@ TEST (HostedStream, HostBlockSizesGiveTheSameOutputStream)
 
 //==================================================================================================
 // Bypass. The host bypasses either by calling the bypassed block callback or by switching its
-// bypass parameter on; both must keep the output at the same delay, with no stale audio when
-// bypass starts or ends.
+// bypass parameter on; both must keep the output at the same delay, with no stale audio and no
+// gap when bypass starts or ends.
 
 enum class BypassRoute
 {
@@ -211,7 +211,7 @@ void append (Channels& whole, const Channels& more)
         whole[c].insert (whole[c].end(), more[c].begin(), more[c].end());
 }
 
-TEST_P (HostedBypass, BypassKeepsTheTimingAndReplaysNothingStale)
+TEST_P (HostedBypass, BypassKeepsTheTimingWithNeitherStaleAudioNorAGap)
 {
     const BypassRow row = GetParam();
     auto instance = transparentOrvane (2, row.lookAhead);
@@ -237,12 +237,9 @@ TEST_P (HostedBypass, BypassKeepsTheTimingAndReplaysNothingStale)
     append (output, hosted::stream (*instance, part (input, 2 * segment, segment), row.blockSize));
     EXPECT_EQ (bypass->getValue(), 0.0f);
 
-    // Processing: the delayed input from the start. Bypassed: the delayed input throughout, also
-    // the samples taken in before the bypass began. Processing again: a fresh start, silent until
-    // the first input after the bypass comes out, never audio from before it.
-    EXPECT_EQ (firstDelayMismatch (input, output, latency, 0, 0, segment), -1);
-    EXPECT_EQ (firstDelayMismatch (input, output, latency, 0, segment, 2 * segment), -1);
-    EXPECT_EQ (firstDelayMismatch (input, output, latency, 2 * segment, 2 * segment, 3 * segment), -1);
+    // Processing, bypassed and processing again: the delayed input throughout, across both
+    // switches; nothing taken in before a switch is replayed or dropped.
+    EXPECT_EQ (firstDelayMismatch (input, output, latency), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P (Routes, HostedBypass,

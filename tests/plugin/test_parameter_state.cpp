@@ -350,8 +350,16 @@ namespace
             { "top bit length", blockAround (text, 0x80000051), false },
             { "length -1", blockAround (text, 0xffffffff), false },
             { "length past the end", blockAround (text, 0x7fffffff), true },
-            { "length one short of the element's end", blockAround (text, (std::int64_t) text.size() - 1), false },
-            { "truncated block", Bytes (valid.begin(), valid.begin() + 60), false },
+            // Cut where the framework's parser returns what it has read without an error.
+            { "length two short of the element's end", blockAround (text, (std::int64_t) text.size() - 2), false },
+            { "truncated block", Bytes (valid.begin(), valid.begin() + 8 + (std::ptrdiff_t) text.find ("ClipAbove=\"") + 11), false },
+            { "truncated after the tag name", Bytes (valid.begin(), valid.begin() + 8 + (std::ptrdiff_t) text.find (" InputGain")), false },
+            { "cut inside the end tag", blockAround (stateText (validElement.substr (0, validElement.size() - 2) + "></Orva")), false },
+            { "end tag of another element", blockAround (stateText (validElement.substr (0, validElement.size() - 2) + "></Other>")), false },
+            { "closed by its end tag", blockAround (stateText (validElement.substr (0, validElement.size() - 2) + "><b x='/>'/> </Orvane >")), true },
+            { "text after the element", blockAround (text + " x"), false },
+            { "space before the tag name", blockAround (stateText ("< " + validElement.substr (1))), true },
+            { "white space after the element", blockAround (text + " \t\r\n"), true },
             { "text is not XML", blockAround ("Orvane InputGain=1"), false },
             { "garbage", garbage, false },
             { "garbage after the magic", garbageAfterMagic, false },
@@ -405,7 +413,8 @@ TEST_F (StateFixture, DamagedOrHostileBlocksChangeNothing)
     }
 }
 
-// Within the bounds, the loader reads exactly what the framework's own unwrapping reads.
+// For whole texts within the bounds, the loader reads exactly what the framework's own unwrapping
+// reads.
 TEST (ParameterStateXmlParse, AgreesWithTheFrameworkWithinTheBounds)
 {
     std::mt19937 rng (11);
@@ -422,13 +431,18 @@ TEST (ParameterStateXmlParse, AgreesWithTheFrameworkWithinTheBounds)
         cases.push_back ({ "damaged " + std::to_string (i), b, false });
     }
 
+    // Every cut of a valid block.
+    for (size_t length = 0; length < valid.size(); ++length)
+        cases.push_back ({ "cut at " + std::to_string (length), Bytes (valid.begin(), valid.begin() + (std::ptrdiff_t) length), false });
+
     for (const auto& c : cases)
     {
         const auto* data = c.block.empty() ? nullptr : c.block.data();
         const auto size = (int) c.block.size();
         const auto ours = ParameterStateXml::parse (data, size);
+        const auto text = ParameterStateXml::textOfBlock (data, size);
 
-        if (! ParameterStateXml::isWithinParseBounds (ParameterStateXml::textOfBlock (data, size)))
+        if (! ParameterStateXml::isWithinParseBounds (text) || ! ParameterStateXml::hasCompleteElement (text))
         {
             EXPECT_EQ (ours, nullptr) << c.what;
             continue;

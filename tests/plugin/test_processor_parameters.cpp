@@ -1,10 +1,12 @@
 #include "VantrelAudioProcessor.h"
 
 #include "MessageLoop.h"
+#include "StateCuts.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <utility>
@@ -408,6 +410,39 @@ TEST_F (ProcessorParameters, StateRoundTripBetweenTwoProcessorsRestoresEveryStep
     for (int i = 0; i < 18; ++i)
         EXPECT_EQ (other->getParameters()[i]->getValue(), other->getParameters()[i]->getDefaultValue())
             << expectedParameters[i].identifier;
+}
+
+// A saved chunk cut to any length, as a damaged project file may hold it: the processor restores
+// the whole state or keeps every value it has.
+TEST_F (ProcessorParameters, EveryCutOfASavedStateRestoresAllOfItOrChangesNothing)
+{
+    const auto& parameters = processor->getParameters();
+    for (auto* p : parameters)
+        p->setValue (p->getDefaultValue() < 0.5f ? 0.8f : 0.2f);
+    const auto valuesOf = [] (Vantrel_AudioProcessor& p) {
+        std::vector<float> values;
+        for (auto* parameter : p.getParameters())
+            values.push_back (parameter->getValue());
+        return values;
+    };
+    const std::vector<float> saved = valuesOf (*processor);
+    for (int i = 0; i < 18; ++i)
+        ASSERT_NE (saved[(size_t) i], parameters[i]->getDefaultValue()) << expectedParameters[i].identifier;
+    juce::MemoryBlock block;
+    processor->getStateInformation (block);
+
+    auto loading = std::make_unique<Vantrel_AudioProcessor>();
+    const std::vector<float> untouched = valuesOf (*loading);
+    const int restoring = restoringCuts (
+        block.getSize(), saved, untouched, [&] { loading->resetToDefaults(); },
+        [&] (size_t length) {
+            // An exactly sized heap copy, so a sanitizer sees any read past the cut.
+            const auto cut = std::make_unique<char[]> (length);
+            std::memcpy (cut.get(), block.getData(), length);
+            loading->setStateInformation (cut.get(), (int) length);
+        },
+        [&] { return valuesOf (*loading); });
+    EXPECT_EQ (restoring, 2); // the whole text, with and without its zero byte
 }
 
 //==================================================================================================

@@ -369,38 +369,85 @@ TEST (ProcessorBypass, DelayIsExactForEveryHostBlockLength)
     }
 }
 
-TEST (ProcessorBypass, SwitchingNeverReplaysAudioFromBeforeThePreviousSwitch)
+namespace
 {
-    // Bypassed stretches continue the delayed input; a processed stretch after a bypassed one is a
-    // fresh stream: silent for the latency, then the delayed input of its own time.
-    const std::vector<Segment> segments = {
-        { 9000, 4096 },         { 12000, 8192, true }, { 15000, 333 },      { 20000, 20000, true },
-        { 10000, 64 },          { 5000, 1, true },     { 9000, 9000 },      { 300, 7, true },
-        { 9000, 1000 },
-    };
+// Bypassed stretches shorter than both latencies, between them and longer than both, around
+// processed stretches long and short; each with its own host block length.
+const std::vector<Segment> switchingSegments = {
+    { 9000, 4096 },  { 12000, 8192, true }, { 15000, 333 }, { 20000, 20000, true }, { 10000, 64 },
+    { 5000, 1, true }, { 9000, 9000 },      { 300, 7, true }, { 700, 100 },         { 1500, 512, true },
+    { 9000, 1000 },
+};
+
+int lengthOf (const std::vector<Segment>& segments)
+{
+    int length = 0;
+    for (const Segment& s : segments)
+        length += s.length;
+    return length;
+}
+
+// The segments with every host block `blockSize` samples long.
+std::vector<Segment> withBlockSize (std::vector<Segment> segments, int blockSize)
+{
+    for (Segment& s : segments)
+        s.blockSize = blockSize;
+    return segments;
+}
+
+// Longest run of samples below `level` in magnitude among samples [from, to) of any channel.
+int longestQuietRun (const Channels& signal, size_t from, size_t to, float level)
+{
+    int longest = 0;
+    for (const auto& channel : signal)
+    {
+        int run = 0;
+        for (size_t t = from; t < to; ++t)
+        {
+            run = std::fabs (channel[t]) < level ? run + 1 : 0;
+            longest = std::max (longest, run);
+        }
+    }
+    return longest;
+}
+} // namespace
+
+TEST (ProcessorBypass, SwitchingGoesOnWithTheDelayedInputWithoutReplayOrGap)
+{
+    // A processed stretch after a bypassed one restarts from the input the bypass would have
+    // played next: nothing from before the switch is replayed and nothing is dropped.
     for (const int channels : { 1, 2 })
         for (const int lookAhead : { 0, 2 })
         {
             const int latency = expectedLatency (lookAhead);
-            int length = 0;
-            for (const Segment& s : segments)
-                length += s.length;
-            const Channels input = noise (channels, length, 30);
-
-            Channels expected = delayed (input, latency);
-            int start = 0;
-            for (const Segment& s : segments)
+            const Channels input = noise (channels, lengthOf (switchingSegments), 30);
+            const Channels expected = delayed (input, latency);
+            for (const int blockSize : { 0, 64, 333, 4096, 8192 }) // 0: each segment's own
             {
-                if (! s.bypassed)
-                    for (auto& channel : expected)
-                        std::fill_n (channel.begin() + start, std::min (latency, s.length), 0.0f);
-                start += s.length;
+                auto processor = makeProcessor (channels, lookAhead, true);
+                const auto segments = blockSize == 0 ? switchingSegments : withBlockSize (switchingSegments, blockSize);
+                EXPECT_TRUE (sameStreams (run (*processor, input, segments), expected))
+                    << channels << " channels, look-ahead " << lookAhead << ", host blocks of " << blockSize;
             }
-
-            auto processor = makeProcessor (channels, lookAhead, true);
-            EXPECT_TRUE (sameStreams (run (*processor, input, segments), expected))
-                << channels << " channels, look-ahead " << lookAhead;
         }
+}
+
+TEST (ProcessorBypass, WithTheRepairOnTheSwitchBackIsNotSilent)
+{
+    for (const int lookAhead : { 0, 2 })
+    {
+        const int latency = expectedLatency (lookAhead);
+        const std::vector<Segment> segments = { { 20000, 512 }, { 5000, 512, true }, { 30000, 512 } };
+        const Channels input = noise (2, lengthOf (segments), 40, 0.5f);
+        auto processor = makeProcessor (2, lookAhead, false);
+        const Channels output = run (*processor, input, segments);
+
+        // The engine's restart ramp rises from nothing over its first segment, so its first few
+        // samples are all but silent; without a seeded restart, a whole latency would be.
+        const size_t switchBack = 25000;
+        EXPECT_LT (longestQuietRun (output, switchBack, switchBack + 2 * (size_t) latency, 1e-6f), 16)
+            << "look-ahead " << lookAhead;
+    }
 }
 
 //==================================================================================================

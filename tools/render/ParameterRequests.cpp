@@ -62,6 +62,23 @@ std::string formatted (double value)
     return juce::String (value).toStdString();
 }
 
+// The distance between neighbouring values of a parameter over [lowest, highest], in its unit.
+// The host learns nothing of the grid but the text of each normalised value; the text leaves the
+// lowest value halfway to the first step, at 0.5 / (number of steps - 1) of the normalised range.
+double stepOf (const juce::AudioProcessorParameter& parameter, double lowest, double highest)
+{
+    const juce::String lowestText = parameter.getText (0.0f, 1024);
+    float below = 0.0f;
+    float above = 1.0f;
+    for (int i = 0; i < 40 && parameter.getText (above, 1024) != lowestText; ++i)
+    {
+        const float middle = 0.5f * (below + above);
+        (parameter.getText (middle, 1024) == lowestText ? below : above) = middle;
+    }
+    const double intervals = std::max (1.0, std::round (0.5 / (double) above));
+    return (highest - lowest) / intervals;
+}
+
 bool resolveOne (juce::AudioPluginInstance& instance, const Request& request, Change& change, std::string& error)
 {
     juce::AudioProcessorParameter* parameter = PluginHosting::findParameter (instance, request.parameterId);
@@ -79,18 +96,22 @@ bool resolveOne (juce::AudioPluginInstance& instance, const Request& request, Ch
         return false;
     }
 
-    // The plug-in shows its range ends as numbers; a value beyond them would silently be clamped.
+    // The plug-in shows its range ends as numbers; a value beyond them would silently be clamped,
+    // and one between two steps silently rounded.
     const std::optional<double> low = shownValue (*parameter, 0.0f);
     const std::optional<double> high = shownValue (*parameter, 1.0f);
+    const std::string inUnit = unit.empty() ? "" : " " + unit;
+    double lowest = 0;
+    double highest = 0;
     if (low && high)
     {
-        const double lowest = std::min (*low, *high);
-        const double highest = std::max (*low, *high);
+        lowest = std::min (*low, *high);
+        highest = std::max (*low, *high);
         const double tolerance = 1e-6 * std::max (1.0, highest - lowest);
         if (*value < lowest - tolerance || *value > highest + tolerance)
         {
             error = request.parameterId + ": " + trimmed (request.valueText) + " is outside its range "
-                    + formatted (lowest) + " to " + formatted (highest) + (unit.empty() ? "" : " " + unit);
+                    + formatted (lowest) + " to " + formatted (highest) + inUnit;
             return false;
         }
     }
@@ -101,6 +122,19 @@ bool resolveOne (juce::AudioPluginInstance& instance, const Request& request, Ch
     {
         error = request.parameterId + ": the plug-in cannot convert " + trimmed (request.valueText);
         return false;
+    }
+
+    // Decimal input of a step lands within rounding of it; a millionth of a step allows for that.
+    if (low && high)
+    {
+        const double step = stepOf (*parameter, lowest, highest);
+        if (std::fabs (*value - *landed) > 1e-6 * step)
+        {
+            error = request.parameterId + ": " + trimmed (request.valueText) + " is not one of its steps, "
+                    + formatted (lowest) + " to " + formatted (highest) + inUnit + " in steps of " + formatted (step)
+                    + inUnit;
+            return false;
+        }
     }
 
     change.parameter = parameter;

@@ -31,8 +31,9 @@ struct Change
 
 /** One change per request, in request order. False with the reason in error when a parameter
     does not exist or is named twice, when a value is not a number, lies outside the parameter's
-    range or cannot be converted by the plug-in, or when NotClipBelow would not stay below
-    ClipAbove (the plug-in would move one of them). */
+    range or between two of its steps (more than a millionth of a step from the one it would land
+    on) or cannot be converted by the plug-in, or when NotClipBelow would not stay below ClipAbove
+    (the plug-in would move one of them). */
 bool resolve (juce::AudioPluginInstance& instance, const std::vector<Request>& requests, std::vector<Change>& changes,
               std::string& error);
 
