@@ -19,6 +19,8 @@ setup:
 $(BUILD_DIR)/build.ninja: | setup
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release $(LAUNCHER)
 
+# AddressSanitizer and UndefinedBehaviorSanitizer over everything but the plug-in modules and what
+# loads them: the processor's and the editor's tests run over a sanitized framework library.
 $(SANITIZE_DIR)/build.ninja: | setup
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE=ON $(LAUNCHER)
 

@@ -191,7 +191,8 @@ TEST (ProcessorStream, EmptyBlocksLeaveTheStreamAloneAndReadZeroOnTheMeters)
     EXPECT_TRUE (sameStreams (run (*processor, input, segments), expected));
 
     EXPECT_GT (processor->outputPeak[0].load(), 0.0f);
-    run (*processor, Channels (2), { { 0, 0 } });
+    // An empty block over valid channel pointers, as hosts pass it.
+    run (*processor, Channels (2, std::vector<float> (1)), { { 0, 0 } });
     for (int c = 0; c < 2; ++c)
     {
         EXPECT_EQ (processor->inputPeak[c].load(), 0.0f);
