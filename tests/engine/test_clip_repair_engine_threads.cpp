@@ -16,10 +16,6 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#endif
-
 // The OpenMP run time's dynamic adjustment grants the processors minus the 15-minute load
 // average. This program sees an idle machine, so that a team keeps the size the engine asks for
 // however busy the machine that runs the tests is.
@@ -57,7 +53,11 @@ public:
 } // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
-// The sanitizer owns the allocator; its hooks see every allocation, whatever the entry point.
+// The sanitizer owns the allocator; its hooks see every allocation, whatever the entry point. The
+// compiler ships the run time without its interface headers, so the hook call is declared here.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*onAllocation) (const volatile void*, std::size_t),
+                                                          void (*onRelease) (const volatile void*));
+
 namespace
 {
 void onAllocation (const volatile void*, std::size_t) { noteHeapCall(); }
@@ -167,6 +167,16 @@ void expectTeamOf (const ClipRepairEngine* e, int32_t team)
 {
     for (int32_t t = 0; t < e->threadCapacity; ++t)
         EXPECT_EQ (threadSolvedFrames (e, t), t < team) << "thread " << t << " of a team of " << team;
+}
+
+// Whether the counter sees the run time's kind of call; through a volatile pointer, which the
+// compiler cannot pair up with the release and leave out.
+bool counterSeesMemalign()
+{
+    void* (*volatile allocate) (std::size_t, std::size_t) = memalign;
+    const HeapCallCounter counter;
+    std::free (allocate (64, 256));
+    return counter.count() == 1;
 }
 
 bool machineHasSeveralProcessors()
@@ -287,6 +297,7 @@ TEST_P (SteadyStateBlocks, MakeNoHeapCall)
     s.engine->limiterEnabled = 1;
     s.run (streams, warmUp);
 
+    ASSERT_TRUE (counterSeesMemalign());
     poisonThreadAreas (s.engine.get());
     const int32_t solvedBefore = s.solvedFrames;
     long calls = 0;
