@@ -190,6 +190,7 @@ void applyQualityStep (ClipRepairEngine* e, int32_t frameLength, int32_t quality
 ClipRepairEngineStatus build (ClipRepairEngine* e, const ClipRepairEngineConfig& config)
 {
     e->channelCount = config.channels;
+    e->channelsInPreviousBlock = config.channels;
     e->frameLength = config.frameLength;
     applyQualityStep (e, config.frameLength, config.qualityStep);
     ClipRepairEngine::setMaxBlock (e, (uint32_t) config.maxBlockLength);

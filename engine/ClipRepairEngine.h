@@ -111,6 +111,7 @@ struct ClipRepairEngine
 
     // Behind the documented fields
     int32_t channelCount;   // channels the detector and the limiter were created for
+    int32_t channelsInPreviousBlock; // channels the last block processed; channelCount after creation
     int32_t threadCapacity; // work areas prepared, one per thread the machine can run
     std::size_t threadAreaStride; // bytes per thread area
     unsigned char* threadAreas;   // threadCapacity areas, 64-byte aligned: the windowed frame and the
@@ -136,7 +137,8 @@ struct ClipRepairEngine
 
     // One engine block. in[c]: N history samples then n new ones, changed in place; out[c]: n
     // samples. n must be a positive multiple of N no longer than maxBlock, else nothing is done
-    // and *produced is 0. At most channelCount channels are processed. Returns 0.
+    // and *produced is 0. At most channelCount channels are processed, the limiter included; a
+    // channel that the previous block did not process restarts. Returns 0.
     static int32_t processBlock (ClipRepairEngine* engine, float* const* in, float* const* out, int32_t n,
                                  EngineBlockFlags flags, uint32_t channels, int32_t* produced);
 

@@ -109,11 +109,16 @@ int32_t ClipRepairEngine::processBlock (ClipRepairEngine* engine, float* const* 
     {
         float* x = in[c];
         float* y = out[c];
+        // A channel that the previous block did not pass has no carries of its own: it restarts,
+        // and the limiter's delayed sub-block of it is silence.
+        const bool channelReturns = c >= (uint32_t) engine->channelsInPreviousBlock;
+        if (channelReturns)
+            PeakLimiter::clearChannelDelay (engine->limiter, (int) c);
         applyInputGain (engine, x, engine->frameLength + n);
 
         if (engine->repairMode != 0)
         {
-            processChannel (engine, x, y, n, flags, (int32_t) c);
+            processChannel (engine, x, y, n, channelReturns ? firstBlock : flags, (int32_t) c);
             if (repairSwitchedOn)
                 crossfadeIn (x, y, n);
         }
@@ -133,13 +138,17 @@ int32_t ClipRepairEngine::processBlock (ClipRepairEngine* engine, float* const* 
         *produced = (int32_t) m;
         if (m % (uint32_t) limiter->subBlockSize == 0)
             limiter->subBlockCount = (int) (m / (uint32_t) limiter->subBlockSize);
-        PeakLimiter::process (limiter, out, out, out, limiter->activeChannels);
+        // Only the channels passed: the limiter skips the null ones and takes no peak from them.
+        float* limited[maxChannels] = {};
+        std::copy (out, out + channelsToProcess, limited);
+        PeakLimiter::process (limiter, limited, limited, limited, (int) channelsToProcess);
     }
     else
     {
         *produced = n;
     }
 
+    engine->channelsInPreviousBlock = (int32_t) channelsToProcess;
     engine->previousRepairMode = engine->repairMode;
     engine->outputGainPrevious = engine->outputGainTarget;
     engine->inputGainPrevious = engine->inputGainTarget;

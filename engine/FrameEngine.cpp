@@ -1,5 +1,6 @@
 #include "ClipRepairEngine.h"
 
+#include "DenormalMode.h"
 #include "FrameTuning.h"
 #include "GlitchRemover.h"
 #include "SparseFrameSolver.h"
@@ -64,14 +65,29 @@ void countFlagsPerFrame (ClipRepairEngine* e, int32_t frames)
     }
 }
 
-// One frame, on whichever thread runs it: windowed into the thread's own arrays, rebuilt when it
-// holds at least two flagged samples, and stored in its slot of frameBatch.
-void solveFrame (const ClipRepairEngine* e, const float* x, const int32_t* frameClipCounts, const int32_t* clipMask,
-                 float* slot, int32_t g, int32_t hopSize, int32_t N)
+// A frame is rebuilt when it holds at least two flagged samples; otherwise it passes windowed.
+bool isRebuilt (int32_t flaggedSamples) { return flaggedSamples >= 2; }
+
+bool anyFrameRebuilt (const int32_t* frameClipCounts, int32_t firstFrame, int32_t frames)
 {
-    // The team never has more threads than threadCapacity (processChannel caps the count), so
-    // each thread number owns one area.
-    unsigned char* area = e->threadAreas + (std::size_t) omp_get_thread_num() * e->threadAreaStride;
+    return std::any_of (frameClipCounts + firstFrame, frameClipCounts + firstFrame + frames, isRebuilt);
+}
+
+// The solving threads a block asks for: threadCount, within the work areas prepared.
+int32_t requestedThreads (const ClipRepairEngine* e) { return std::clamp (e->threadCount, 1, e->threadCapacity); }
+
+// The work area of one thread number: the windowed frame and the solver's result (N floats each),
+// then the solver's work area.
+unsigned char* threadArea (const ClipRepairEngine* e, int32_t thread)
+{
+    return e->threadAreas + (std::size_t) thread * e->threadAreaStride;
+}
+
+// One frame, windowed into a thread's area, rebuilt when it needs to be, and stored in its slot
+// of frameBatch.
+void solveFrame (const ClipRepairEngine* e, const float* x, const int32_t* frameClipCounts, const int32_t* clipMask,
+                 float* slot, int32_t g, int32_t hopSize, int32_t N, unsigned char* area)
+{
     float* windowed = reinterpret_cast<float*> (area);
     float* rebuilt = windowed + N;
     void* solverArea = rebuilt + N;
@@ -81,7 +97,7 @@ void solveFrame (const ClipRepairEngine* e, const float* x, const int32_t* frame
         windowed[k] = frame[k] * e->frameWindow[k];
 
     const float* result = windowed;
-    if (frameClipCounts[g] >= 2)
+    if (isRebuilt (frameClipCounts[g]))
     {
         SparseFrameSolver::solve (windowed, rebuilt, clipMask + (std::size_t) g * hopSize, e->coefficientStep,
                                   e->tolerance, e->maxIterations, N, e->fftSpec, solverArea);
@@ -90,15 +106,35 @@ void solveFrame (const ClipRepairEngine* e, const float* x, const int32_t* frame
     std::memcpy (slot, result, (std::size_t) N * sizeof (float));
 }
 
-// The parallel loop shared by both batch kinds: frames firstFrame .. firstFrame + frames - 1
-// into slots 0 .. frames - 1, each thread taking one contiguous range of slots.
+// The loop shared by both batch kinds: frames firstFrame .. firstFrame + frames - 1 into slots
+// 0 .. frames - 1. A batch with no frame to rebuild is only windowing, and one thread gains
+// nothing from a team; both run as a plain loop on the calling thread, which keeps those blocks
+// out of the OpenMP run time (it allocates a team record for every region of one thread).
+// Otherwise one parallel region, each thread taking one contiguous range of slots.
 void solveFrameRange (const ClipRepairEngine* e, const float* x, float* frameBatch, const int32_t* frameClipCounts,
                       const int32_t* clipMask, int32_t firstFrame, int32_t frames, int32_t hopSize, int32_t frameLength)
 {
-#pragma omp parallel for schedule(static)
-    for (int32_t i = 0; i < frames; ++i)
-        solveFrame (e, x, frameClipCounts, clipMask, frameBatch + (std::size_t) i * frameLength, firstFrame + i,
-                    hopSize, frameLength);
+    if (requestedThreads (e) == 1 || ! anyFrameRebuilt (frameClipCounts, firstFrame, frames))
+    {
+        for (int32_t i = 0; i < frames; ++i)
+            solveFrame (e, x, frameClipCounts, clipMask, frameBatch + (std::size_t) i * frameLength, firstFrame + i,
+                        hopSize, frameLength, threadArea (e, 0));
+        return;
+    }
+
+    const unsigned callerMode = DenormalMode::current();
+#pragma omp parallel
+    {
+        // Workers keep whatever control register they were created with.
+        const DenormalMode::Scope mode (callerMode);
+        // The team never has more threads than threadCapacity (requestedThreads caps the count),
+        // so each thread number owns one area.
+        unsigned char* area = threadArea (e, omp_get_thread_num());
+#pragma omp for schedule(static)
+        for (int32_t i = 0; i < frames; ++i)
+            solveFrame (e, x, frameClipCounts, clipMask, frameBatch + (std::size_t) i * frameLength, firstFrame + i,
+                        hopSize, frameLength, area);
+    }
 }
 
 // A[0 .. N) continues the previous block's overlap sum (nothing after a restart); the rest starts at 0.
@@ -169,8 +205,13 @@ int32_t ClipRepairEngine::processChannel (ClipRepairEngine* engine, float* x, fl
     const int32_t N = engine->frameLength;
     const bool restart = isFirstBlock (flags);
 
-    omp_set_num_threads (std::clamp (engine->threadCount, 1, engine->threadCapacity));
-    omp_set_dynamic (1);
+    // A single solving thread never enters the run time (see solveFrameRange).
+    const int32_t threads = requestedThreads (engine);
+    if (threads > 1)
+    {
+        omp_set_num_threads (threads);
+        omp_set_dynamic (1);
+    }
 
     const float peak = blockPeak (x, (n / N) * N);
     if (engine->removeGlitch != 0)

@@ -129,15 +129,15 @@ void removeGlitches (GlitchRemover* remover, float* samples, int32_t count, floa
     float* differenceCarry = remover->differenceCarry[c];
     const int32_t e = glitchWindowLength (remover);
 
-    // Only a carry that the channel's previous block wrote joins this block to it; after a block
-    // without removal the input is taken as it stands, as on a first block, and the stale
-    // differences are dropped.
+    // Only a carry that the channel's previous block wrote joins this block to it. A restart, or
+    // a block after one without removal, has no previous block: the input is taken as it stands
+    // and the differences before it are zeros, not those of older audio.
     GlitchWindow w;
     w.startsAfresh = first || remover->carryFromPreviousBlock[c] == 0;
-    if (! w.startsAfresh)
-        std::memcpy (in, remover->sampleCarry[c], sizeof (float) * (size_t) N);
-    else if (! first)
+    if (w.startsAfresh)
         std::fill (differenceCarry, differenceCarry + glitchWindowCapacity, 0.0f);
+    else
+        std::memcpy (in, remover->sampleCarry[c], sizeof (float) * (size_t) N);
     w.x = w.startsAfresh ? in : in + N - e;
     w.count = w.startsAfresh ? N + n : n + e;
     w.e = e;
@@ -156,10 +156,10 @@ void removeGlitches (GlitchRemover* remover, float* samples, int32_t count, floa
     int32_t found[maxCandidates];
     const int32_t candidates = findGlitches (remover, w, threshold, found);
 
-    // Last found first, each bridge working on the samples the later ones left.
+    // Last found first, each bridge working on the samples the later ones left. A fresh start's
+    // first sample is never among them: the zeros before it leave its left neighbourhood silent.
     for (int32_t i = candidates - 1; i >= 0; --i)
-        if (! (w.startsAfresh && found[i] == 0))
-            bridgeGlitch (remover, w, found[i]);
+        bridgeGlitch (remover, w, found[i]);
 
     std::memcpy (remover->sampleCarry[c], in + n, sizeof (float) * (size_t) N);
     remover->carryFromPreviousBlock[c] = 1;

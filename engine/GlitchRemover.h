@@ -47,9 +47,9 @@ int32_t glitchWindowLength (const GlitchRemover* remover);
 // Removes the glitches of channel c in place. On firstBlock, samples is the whole channel input
 // (N history samples then the new ones) and count = N + n; otherwise samples points at the first
 // new sample and count = n, and samples[-N .. 0) is replaced by the history this channel's
-// previous call left. When that call was not the previous block of the channel (see
-// markGlitchCarryStale), the block is treated as a fresh start: the whole input samples[-N .. n)
-// is examined as it stands, without carried differences. peak is the block's largest magnitude;
+// previous call left. On firstBlock, and when that call was not the previous block of the channel
+// (see markGlitchCarryStale), the block is a fresh start: the whole input is examined as it
+// stands, with zeros for the differences before it. peak is the block's largest magnitude;
 // scratch holds at least N + n + e floats. Requires N <= glitchHistoryCapacity, N >= 2e and
 // c < glitchChannelCapacity.
 void removeGlitches (GlitchRemover* remover, float* samples, int32_t count, float peak, float* scratch,

@@ -182,7 +182,14 @@ void PeakLimiter::resetOnce (PeakLimiter* limiter)
 
 void PeakLimiter::clearDelay (PeakLimiter* limiter)
 {
-    std::fill_n (limiter->delayLine, std::size_t (limiter->channelCapacity) * std::size_t (limiter->subBlockSize), 0.0f);
+    for (int ch = 0; ch < limiter->channelCapacity; ++ch)
+        clearChannelDelay (limiter, ch);
+}
+
+void PeakLimiter::clearChannelDelay (PeakLimiter* limiter, int channel)
+{
+    std::fill_n (limiter->delayLine + std::size_t (channel) * std::size_t (limiter->subBlockSize),
+                 limiter->subBlockSize, 0.0f);
 }
 
 void PeakLimiter::process (PeakLimiter* limiter, float* const* destination, const float* const* peakSource,

@@ -62,6 +62,9 @@ struct PeakLimiter
 
     static void clearDelay (PeakLimiter* limiter);
 
+    // Clears one channel's row of the delay line: its next sub-block out is silence.
+    static void clearChannelDelay (PeakLimiter* limiter, int channel);
+
     // Processes subBlockCount x N samples of the first activeChannels channels, skipping channels
     // whose source is null. The peak of each sub-block is taken over the first peakChannels
     // peakSource arrays before that sub-block is written, so all three arrays may be the same.

@@ -23,6 +23,11 @@ PlanSlot planSlots[realFftMaxOrder + 1];
 // The FFTW planner is not thread-safe; this lock serialises every plan the layer makes.
 std::mutex planningMutex;
 
+// Other code in the host process (another plug-in on the same shared FFTW) plans without our
+// lock, so FFTW is made to serialise its planner itself, once, before our first plan. A once-flag
+// rather than a static initialiser, which the linker may drop with its object from an archive.
+std::once_flag plannerMadeThreadSafe;
+
 bool makePlans (int order, RealFftPlans& plans)
 {
     const int length = 1 << order;
@@ -52,6 +57,7 @@ const RealFftPlans* findOrMakeRealFftPlans (int order)
     PlanSlot& slot = planSlots[order];
     if (! slot.ready.load (std::memory_order_acquire))
     {
+        std::call_once (plannerMadeThreadSafe, fftwf_make_planner_thread_safe);
         const std::lock_guard<std::mutex> lock (planningMutex);
         if (! slot.ready.load (std::memory_order_relaxed))
         {

@@ -1,4 +1,5 @@
 #include "ClipRepairEngine.h"
+#include "EngineStreamFixture.h"
 #include "EngineTestConfig.h"
 #include "PeakLimiter.h"
 #include "TestBuffers.h"
@@ -252,6 +253,72 @@ TEST (EngineBlock, MonoEngineGivenTwoChannelsProcessesOne)
     for (float v : b.output[1])
         ASSERT_EQ (v, 7.0f);
     EXPECT_EQ (b.engine->outputPeak[1], 7.0f);
+}
+
+// Blocks that pass fewer channels than the engine serves run every stage over those only: mono
+// blocks after stereo ones neither read nor write the second output array, so whatever it holds
+// cannot reach the first channel through the limiter's shared gain. Left 0.1, ceiling 0.5: the
+// loud right channel of the stereo blocks limits, its stale output must not.
+TEST (EngineBlock, MonoBlocksLeaveTheSecondChannelAlone)
+{
+    const int32_t stereoBlocks = 4, monoBlocks = 6, blocks = stereoBlocks + monoBlocks;
+    const std::vector<float> streams[2] = { tones ((std::size_t) (blocks * N), 0.1f, 220.0),
+                                            uniformNoise ((std::size_t) (blocks * N), 0.9f, 3) };
+    std::vector<float> left[2];
+    for (const bool staleRight : { true, false })
+    {
+        EngineStream s (2, N, N, 0.9f);
+        ASSERT_TRUE (s.created);
+        s.engine->limiter->ceiling = 0.5f;
+        s.engine->limiterEnabled = 1;
+        s.run (streams, stereoBlocks);
+        if (! staleRight)
+            std::fill (s.output[1].begin(), s.output[1].end(), 0.0f);
+        const std::vector<float> right = s.output[1];
+        s.channelsPassed = 1;
+        for (int32_t k = 0; k < monoBlocks; ++k)
+        {
+            s.run (streams, 1);
+            ASSERT_EQ (s.output[1], right) << "mono block " << k;
+        }
+        left[staleRight ? 0 : 1] = s.collected[0];
+    }
+    EXPECT_EQ (left[0], left[1]);
+}
+
+// A channel that comes back after blocks without it starts from cleared carries (glitch carries,
+// clip mask, overlap tail, its sub-block in the limiter's delay line): it comes out exactly as
+// from an engine that starts at that block, whatever it carried before. The limiter only delays,
+// since its gain is shared with the channel that stayed.
+TEST (EngineBlock, AChannelThatComesBackStartsAfresh)
+{
+    const int32_t stereoBlocks = 3, monoBlocks = 2, returnBlocks = 3;
+    const int32_t back = stereoBlocks + monoBlocks, blocks = back + returnBlocks;
+    const std::size_t length = (std::size_t) (blocks * N);
+    std::vector<float> streams[2] = { tones (length, 0.5f, 220.0), uniformNoise (length, 0.95f, 8) };
+    const std::vector<float> rightBack = tones (length, 0.6f, 310.0);
+    std::copy (rightBack.begin() + (back - 1) * N, rightBack.end(), streams[1].begin() + (back - 1) * N);
+
+    EngineStream s (2, N, N, 0.9f), fresh (2, N, N, 0.9f);
+    ASSERT_TRUE (s.created && fresh.created);
+    for (EngineStream* e : { &s, &fresh })
+    {
+        e->engine->removeGlitch = 1;
+        e->engine->limiterEnabled = 1;
+        e->engine->limiter->delayOnly = 1;
+    }
+    s.run (streams, stereoBlocks);
+    s.channelsPassed = 1;
+    s.run (streams, monoBlocks);
+    s.channelsPassed = 2;
+
+    s.run (streams, returnBlocks);
+
+    // The fresh engine's first block is the return block, with the same history.
+    fresh.blocksRun = fresh.firstBlockAt = back;
+    fresh.run (streams, returnBlocks);
+    const std::vector<float> rightAfterReturn (s.collected[1].begin() + stereoBlocks * N, s.collected[1].end());
+    EXPECT_EQ (rightAfterReturn, fresh.collected[1]);
 }
 
 TEST (EngineBlock, BlockLengthsItCannotServeProduceNothing)

@@ -1,5 +1,5 @@
 #include "ClipRepairEngine.h"
-#include "EngineTestConfig.h"
+#include "EngineStreamFixture.h"
 #include "PeakLimiter.h"
 #include "TestBuffers.h"
 
@@ -10,91 +10,6 @@
 #include <cmath>
 #include <memory>
 #include <vector>
-
-namespace
-{
-// Feeds a mono or stereo stream through an engine block by block, the way the processor does:
-// each block's input is the previous N samples (the history, unprocessed) followed by n new ones,
-// with zeros in front of the stream. Collects the produced output.
-class EngineStream
-{
-public:
-    EngineStream (int32_t channels, int32_t frameLength, int32_t blockLength, float notClipAmp = 0.0316f,
-                  int32_t qualityStep = 3)
-        : N (frameLength), n (blockLength), channelCount (channels)
-    {
-        ClipRepairEngineConfig config = engineConfigFor (channels, N, n);
-        config.detector.notClipAmp = notClipAmp;
-        config.qualityStep = qualityStep;
-        created = ClipRepairEngine::create (engine.get(), &config) == ClipRepairEngineStatus::ready;
-        engine->removeGlitch = 0;
-        engine->limiterEnabled = 0;
-        for (int32_t c = 0; c < 2; ++c)
-        {
-            input[c].assign ((std::size_t) (N + n), 0.0f);
-            output[c].assign ((std::size_t) n, 0.0f);
-        }
-    }
-    ~EngineStream() { ClipRepairEngine::destroy (engine.get()); }
-
-    // Processes the next `blocks` blocks of one stream per channel, collecting the output; the
-    // first block of the stream is a restart.
-    void run (const std::vector<float>* streams, int32_t blocks)
-    {
-        for (int32_t k = 0; k < blocks; ++k, ++blocksRun)
-        {
-            float* in[2] = { input[0].data(), input[1].data() };
-            float* out[2] = { output[0].data(), output[1].data() };
-            for (int32_t c = 0; c < channelCount; ++c)
-            {
-                const std::vector<float>& s = streams[c];
-                for (int32_t j = 0; j < N + n; ++j)
-                {
-                    const int64_t at = (int64_t) blocksRun * n + j - N;
-                    input[c][(std::size_t) j] = at >= 0 && at < (int64_t) s.size() ? s[(std::size_t) at] : 0.0f;
-                }
-            }
-            int32_t produced = 0;
-            ClipRepairEngine::processBlock (engine.get(), in, out, n, blocksRun == 0 ? firstBlock : nextBlock,
-                                            (uint32_t) channelCount, &produced);
-            EXPECT_EQ (produced, n);
-            for (int32_t c = 0; c < channelCount; ++c)
-                collected[c].insert (collected[c].end(), output[c].begin(), output[c].end());
-            solvedFrames += (int32_t) std::count_if (engine->frameClipCounts, engine->frameClipCounts + n / engine->hopSize,
-                                                     [] (int32_t count) { return count >= 2; });
-        }
-    }
-
-    const int32_t N, n, channelCount;
-    std::unique_ptr<ClipRepairEngine> engine = std::make_unique<ClipRepairEngine>();
-    bool created = false;
-    int32_t blocksRun = 0;
-    int32_t solvedFrames = 0; // frames with at least two flagged samples, over every block run
-    std::vector<float> input[2], output[2], collected[2];
-};
-
-// A few partials with a slow amplitude swell: smooth, band-limited and not periodic in a frame.
-std::vector<float> tones (std::size_t count, float amplitude, double fundamental)
-{
-    std::vector<float> x (count);
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        const double t = (double) i / 44100.0;
-        double v = 0.0;
-        for (int h = 1; h <= 5; ++h)
-            v += std::sin (2.0 * M_PI * fundamental * h * t + 0.7 * h) / h;
-        x[i] = (float) (amplitude / 2.3 * v * (0.8 + 0.2 * std::sin (2.0 * M_PI * 1.5 * t)));
-    }
-    return x;
-}
-
-std::vector<float> hardClip (std::vector<float> x, float level)
-{
-    for (float& v : x)
-        v = std::clamp (v, -level, level);
-    return x;
-}
-} // namespace
 
 // Nothing flagged (every level stays below the detector's floor), no glitch removal, 0 dB: after
 // the first block the output is the input delayed by N, within the rounding of the window products,
@@ -166,34 +81,6 @@ TEST (FrameEngine, DelayOnlyLimiterAddsOneSubBlockOfDelay)
     const std::size_t delay = (std::size_t) (N + s.engine->limiter->subBlockSize);
     for (std::size_t i = (std::size_t) N + delay; i < s.collected[0].size(); ++i)
         ASSERT_NEAR (s.collected[0][i], stream[0][i - delay], 1e-6f * std::fabs (stream[0][i - delay]) + 1e-9f) << i;
-}
-
-// Frames are solved in parallel into their own slots and added serially, so the thread count
-// cannot change a single bit of the output, also for counts outside [1, the machine's processors],
-// which the engine clamps; at the default step and at the best one (twice the frames).
-TEST (FrameEngine, OutputDoesNotDependOnTheThreadCount)
-{
-    const int32_t N = 1024, n = 2 * N, blocks = 4;
-    const std::vector<float> streams[2] = { hardClip (tones ((std::size_t) (blocks * n), 0.95f, 210.0), 0.5f),
-                                            hardClip (tones ((std::size_t) (blocks * n), 0.9f, 330.0), 0.45f) };
-    for (const int32_t qualityStep : { 3, 6 })
-    {
-        EngineStream reference (2, N, n, 0.0316f, qualityStep);
-        ASSERT_TRUE (reference.created);
-        reference.engine->threadCount = 1;
-        reference.run (streams, blocks);
-        EXPECT_GT (reference.solvedFrames, 20);
-        for (const int32_t threads : { 8, 0, 1000 })
-        {
-            SCOPED_TRACE (testing::Message() << "step " << qualityStep << ", " << threads << " threads");
-            EngineStream s (2, N, n, 0.0316f, qualityStep);
-            ASSERT_TRUE (s.created);
-            s.engine->threadCount = threads;
-            s.run (streams, blocks);
-            EXPECT_EQ (s.collected[0], reference.collected[0]);
-            EXPECT_EQ (s.collected[1], reference.collected[1]);
-        }
-    }
 }
 
 // A frame needs two flagged samples to be rebuilt. With the detector off the mask stays as the

@@ -3,14 +3,18 @@
 #include "FftKernels.h"
 #include "FrameTuning.h"
 #include "PeakLimiter.h"
+#include "RealFft.h"
 
+#include <fftw3.h>
 #include <gtest/gtest.h>
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -193,6 +197,69 @@ TEST (EngineCreation, PeakWindowIsRaisedToFourChunksAtEveryRate)
 // The unity condition of the steady state, checked on the stored single-precision windows, and a
 // start ramp that is finite, capped at the start, and exact wherever the frames begun so far carry
 // enough energy: from the first hop on at hop N / 4, from 5 N / 16 on at hop N / 8.
+// Plans 2^order points through the real-FFT layer, as creating an engine does for its frame
+// length; true when the transform record is ready.
+bool planThroughTheLayer (int order)
+{
+    int specBytes = 0, setupBytes = 0, workBytes = 0;
+    if (getRealFftSizes (order, &specBytes, &setupBytes, &workBytes) != realFftOk)
+        return false;
+    std::vector<unsigned char> specMemory ((std::size_t) specBytes);
+    RealFftSpec* spec = nullptr;
+    return initRealFftSpec (&spec, order, realFftScaleInverse, specMemory.data(), nullptr) == realFftOk
+           && spec != nullptr;
+}
+
+// Another user of the same FFTW in the process (another plug-in) plans without our lock while
+// the layer plans: from the layer's first plan on, when the first engine is created, FFTW's
+// planner serialises itself. (A plan already under way when that first plan starts is beyond its
+// reach, so the other user starts after the first engine.) The layer then plans every size it
+// has not yet, and more engines are created, while the other user plans; its plans must
+// transform correctly too: an impulse gives ones.
+TEST (EngineCreation, SucceedsWhileAnotherUserPlansThroughFftw)
+{
+    EngineHolder first;
+    const ClipRepairEngineConfig firstConfig = makeConfig (2, 1024);
+    ASSERT_EQ (ClipRepairEngine::create (first.get(), &firstConfig), ClipRepairEngineStatus::ready);
+
+    std::atomic<bool> layerDone { false };
+    std::atomic<int> plansMade { 0 }, wrongBins { 0 };
+    std::thread otherUser ([&] {
+        const int sizes[] = { 360, 500, 768, 1000, 1536, 3000 };
+        float* samples = fftwf_alloc_real (3000);
+        fftwf_complex* spectrum = fftwf_alloc_complex (1501);
+        for (int k = 0; ! layerDone.load() || k < 12; ++k)
+        {
+            const int size = sizes[k % 6];
+            fftwf_plan plan = fftwf_plan_dft_r2c_1d (size, samples, spectrum, FFTW_ESTIMATE);
+            std::fill (samples, samples + size, 0.0f);
+            samples[0] = 1.0f;
+            fftwf_execute (plan);
+            for (int i = 0; i <= size / 2; ++i)
+                if (std::fabs (spectrum[i][0] - 1.0f) > 1e-6f || std::fabs (spectrum[i][1]) > 1e-6f)
+                    wrongBins.fetch_add (1);
+            fftwf_destroy_plan (plan);
+            plansMade.fetch_add (1);
+        }
+        fftwf_free (spectrum);
+        fftwf_free (samples);
+    });
+    while (plansMade.load() == 0)
+        std::this_thread::yield();
+    for (int order = realFftMaxOrder; order >= realFftMinOrder; --order)
+        EXPECT_TRUE (planThroughTheLayer (order)) << "order " << order;
+    for (const int32_t N : { 1024, 2048, 4096 })
+    {
+        EngineHolder e;
+        const ClipRepairEngineConfig config = makeConfig (1, N, 48000);
+        EXPECT_EQ (ClipRepairEngine::create (e.get(), &config), ClipRepairEngineStatus::ready) << N;
+    }
+    layerDone.store (true);
+    otherUser.join();
+    EXPECT_GE (plansMade.load(), 12);
+    EXPECT_EQ (wrongBins.load(), 0);
+}
+
 TEST (FrameWindows, MeetTheUnityConditionForEveryFrameLengthAndHop)
 {
     const struct

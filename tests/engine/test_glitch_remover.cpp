@@ -441,7 +441,8 @@ TEST (GlitchBoundaries, LaterGlitchesAreBridgedFirst)
 
 TEST (GlitchRestart, FirstBlockNeverBridgesItsFirstSample)
 {
-    // A difference carry from an earlier run makes the jump from silence to x[0] dominant.
+    // An earlier run leaves differences at a level against which the jump from silence to x[0]
+    // would dominate; a restart must not see them.
     const Settings s;
     auto remover = makeRemover (s);
     Signal earlier = sine (32000, 200, 0.01, tableCount);
@@ -457,23 +458,51 @@ TEST (GlitchRestart, FirstBlockNeverBridgesItsFirstSample)
     EXPECT_TRUE (matchesBridges (out.data(), in.data(), tableCount, {}));
 }
 
-TEST (GlitchRestart, StaleDifferencesDoNotJoinARestart)
+// A block that starts afresh (a restart, or the first block with removal after one without it)
+// has no previous block: differences carried from older audio would make an onset out of
+// silence count as a click. It must come out as from a remover that never ran.
+struct FreshStartCase
 {
-    // After a block without removal the carried differences belong to older audio: with them a
-    // step out of silence would count as a click.
+    const char* name;
+    EngineBlockFlags flags;
+    bool blockWithoutRemoval; // the earlier run's carries marked stale before the block
+    size_t onset;             // samples of silence before the onset
+};
+
+void PrintTo (const FreshStartCase& c, std::ostream* os) { *os << c.name; }
+
+class GlitchFreshStart : public ::testing::TestWithParam<FreshStartCase>
+{
+};
+
+TEST_P (GlitchFreshStart, OnsetOutOfSilenceIsKept)
+{
+    const FreshStartCase& c = GetParam();
     const Settings s;
     auto remover = makeRemover (s);
     Signal earlier = sine (32000, 200, 0.01, tableCount);
     processBlock (remover.get(), earlier, tableN, firstBlock, 0, 0.5f);
-    markGlitchCarryStale (remover.get(), 0);
+    if (c.blockWithoutRemoval)
+        markGlitchCarryStale (remover.get(), 0);
 
     Signal in (tableCount, 0.0f);
-    for (size_t k = 5; k < in.size(); ++k)
+    for (size_t k = c.onset; k < in.size(); ++k)
         in[k] = 0.3125f + (float) (k % 7) / 1024.0f;
     Signal out = in;
-    processBlock (remover.get(), out, tableN, nextBlock, 0, 0.5f);
+    processBlock (remover.get(), out, tableN, c.flags, 0, 0.5f);
     EXPECT_TRUE (matchesBridges (out.data(), in.data(), tableCount, {}));
+
+    auto fresh = makeRemover (s);
+    Signal freshOut = in;
+    processBlock (fresh.get(), freshOut, tableN, c.flags, 0, 0.5f);
+    EXPECT_EQ (out, freshOut);
 }
+
+INSTANTIATE_TEST_SUITE_P (Restarts, GlitchFreshStart,
+                          ::testing::Values (FreshStartCase { "Restart", firstBlock, false, 10 },
+                                             FreshStartCase { "RestartAfterABlockWithout", firstBlock, true, 10 },
+                                             FreshStartCase { "SwitchOnAfterABlockWithout", nextBlock, true, 5 }),
+                          caseName<FreshStartCase>);
 
 // Removal switched on after blocks without it: the caller's history must survive, since no
 // carry joins this block to the last one the remover saw.
