@@ -4,6 +4,8 @@
 #   other exported name can bind a host's calls to our code, or ours to a host's code of that name.
 # - STAYS_LOADED (on): the module is marked to stay in memory when a host closes it (NODELETE), so
 #   closing it leaves the OpenMP run time and its worker threads in place.
+# - NEEDS (names separated by |): the module names these among the libraries it needs, e.g.
+#   FFTW's threads library, which holds the thread-safe planner the real-FFT layer switches on.
 
 set(failures "")
 
@@ -48,6 +50,19 @@ if(STAYS_LOADED)
   if(NOT lines)
     string(APPEND failures "\n  not marked NODELETE: closing it would unload the OpenMP run time under its threads")
   endif()
+endif()
+
+if(DEFINED NEEDS)
+  inspect_module(lines ${READELF} --dynamic)
+  list(FILTER lines INCLUDE REGEX "\\(NEEDED\\)")
+  string(REPLACE "|" ";" needed "${NEEDS}")
+  foreach(library ${needed})
+    set(naming ${lines})
+    list(FILTER naming INCLUDE REGEX "\\[${library}[].]")
+    if(NOT naming)
+      string(APPEND failures "\n  does not need ${library}")
+    endif()
+  endforeach()
 endif()
 
 if(failures)
