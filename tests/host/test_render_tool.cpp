@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,9 +47,10 @@ class RenderTool : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path()
-                 / ("orvane-render-test-" + std::to_string (getpid()) + "-"
-                    + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised case's name holds a '/', which would nest the folder in one left behind.
+        std::string testName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace (testName.begin(), testName.end(), '/', '-');
+        folder = fs::temp_directory_path() / ("orvane-render-test-" + std::to_string (getpid()) + "-" + testName);
         fs::remove_all (folder);
         fs::create_directories (folder);
     }
