@@ -49,10 +49,11 @@ namespace ParameterStateXml
     TextView textOfBlock (const void* data, int sizeInBytes);
 
     /** True when the text may be handed to the XML parser: at most maxTextBytes; up to its first
-        zero byte (where a framework string of it ends) well-formed UTF-8, without a markup
-        declaration, comment or CDATA section ("<!"), without a processing instruction other than
-        the header at the very start, with at most maxElementTags start tags, and with every '&'
-        starting a predefined entity or a character reference of at most 8 digits. */
+        zero byte (where a framework string of it ends) well-formed UTF-8 in shortest forms only,
+        without a markup declaration, comment or CDATA section ("<!"), without a processing
+        instruction other than the header at the very start, with at most maxElementTags start
+        tags, and with every '&' starting a predefined entity or a character reference of at most
+        8 digits. */
     bool isWithinParseBounds (TextView text);
 
     /** True when the text, up to its first zero byte, is an optional header (a processing

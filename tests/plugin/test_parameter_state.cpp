@@ -386,6 +386,16 @@ namespace
             { "cut-off UTF-8 sequence", blockAround (text + "\xed\x9f"), false },
             { "stray continuation byte", blockAround (stateText ("<Orvane Note=\"\x80\" " + validElement.substr (8))), false },
             { "UTF-8 lead byte beyond four bytes", blockAround (stateText ("<Orvane Note=\"\xf8\x80\x80\x80\x80\" " + validElement.substr (8))), false },
+            // Overlong forms of markup characters, which the framework's parser decodes as the
+            // characters themselves: an unclosed reference that runs past the text's end, and a
+            // processing instruction inside the element, on which the parser never returns.
+            { "overlong '&' starting an unclosed reference", blockAround (stateText ("<Orvane Note=\"\xc0\xa6#x\" " + validElement.substr (8))), false },
+            { "overlong '<' starting a processing instruction", blockAround (stateText (validElement.substr (0, validElement.size() - 2) + ">\xc0\xbc?x y?>text</Orvane>")), false },
+            { "three-byte overlong form", blockAround (stateText ("<Orvane Note=\"\xe0\x80\xbc\" " + validElement.substr (8))), false },
+            { "four-byte overlong form", blockAround (stateText ("<Orvane Note=\"\xf0\x80\x80\xbc\" " + validElement.substr (8))), false },
+            { "surrogate", blockAround (stateText ("<Orvane Note=\"\xed\xa0\x80\" " + validElement.substr (8))), false },
+            { "beyond U+10FFFF", blockAround (stateText ("<Orvane Note=\"\xf4\x90\x80\x80\" " + validElement.substr (8))), false },
+            { "largest code points of each length", blockAround (stateText ("<Orvane Note=\"\x7f\xdf\xbf\xef\xbf\xbf\xf4\x8f\xbf\xbf\" " + validElement.substr (8))), true },
         };
     }
 }
