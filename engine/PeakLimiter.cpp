@@ -188,8 +188,7 @@ void PeakLimiter::clearDelay (PeakLimiter* limiter)
 
 void PeakLimiter::clearChannelDelay (PeakLimiter* limiter, int channel)
 {
-    std::fill_n (limiter->delayLine + std::size_t (channel) * std::size_t (limiter->subBlockSize),
-                 limiter->subBlockSize, 0.0f);
+    std::fill_n (channelDelay (limiter, channel), limiter->subBlockSize, 0.0f);
 }
 
 void PeakLimiter::process (PeakLimiter* limiter, float* const* destination, const float* const* peakSource,
@@ -207,8 +206,7 @@ void PeakLimiter::process (PeakLimiter* limiter, float* const* destination, cons
             if (source[ch] == nullptr)
                 continue;
             if (limiter->delayOnly != 0)
-                delaySubBlock (limiter->delayLine + std::size_t (ch) * std::size_t (n), destination[ch] + start,
-                               source[ch] + start, n);
+                delaySubBlock (channelDelay (limiter, ch), destination[ch] + start, source[ch] + start, n);
             else
                 applyGain (limiter, destination[ch] + start, source[ch] + start, ch);
         }
@@ -282,7 +280,7 @@ void PeakLimiter::updateGain (PeakLimiter* limiter, float peak)
 void PeakLimiter::applyGain (PeakLimiter* limiter, float* destination, const float* source, int channel)
 {
     const int n = limiter->subBlockSize;
-    float* delay = limiter->delayLine + std::size_t (channel) * std::size_t (n);
+    float* delay = channelDelay (limiter, channel);
     const float* fade = limiter->fadeTable;
     const __m128 previousGain = _mm_set1_ps (limiter->previousGain);
     const __m128 gain = _mm_set1_ps (limiter->gain);

@@ -65,6 +65,12 @@ struct PeakLimiter
     // Clears one channel's row of the delay line: its next sub-block out is silence.
     static void clearChannelDelay (PeakLimiter* limiter, int channel);
 
+    // One channel's row of the delay line: the subBlockSize samples it puts out next.
+    static float* channelDelay (PeakLimiter* limiter, int channel)
+    {
+        return limiter->delayLine + std::size_t (channel) * std::size_t (limiter->subBlockSize);
+    }
+
     // Processes subBlockCount x N samples of the first activeChannels channels, skipping channels
     // whose source is null. The peak of each sub-block is taken over the first peakChannels
     // peakSource arrays before that sub-block is written, so all three arrays may be the same.

@@ -291,7 +291,7 @@ void Vantrel_AudioProcessor::restartStream()
         {
             const int delay = limiter->subBlockSize;
             for (int c = 0; c < std::min (engineChannels, limiter->channelCapacity); ++c)
-                readRing (limiter->delayLine + (size_t) c * (size_t) delay, bypassRing[c], bypassRingLength, position, delay);
+                readRing (PeakLimiter::channelDelay (limiter, c), bypassRing[c], bypassRingLength, position, delay);
             position = (position + delay) % bypassRingLength;
         }
     }
