@@ -26,6 +26,12 @@ float decibelsToLinear (float decibels)
     return std::pow (10.0f, decibels / 20.0f);
 }
 
+// position taken into [0, length), also when it is negative.
+int wrapped (int position, int length)
+{
+    return (position % length + length) % length;
+}
+
 // count samples from source into a ring of `length` starting at position, wrapping at the end.
 void writeRing (float* ring, int length, int position, const float* source, int count)
 {
@@ -70,13 +76,9 @@ bool Vantrel_AudioProcessor::refreshBlockSettings()
 
 void Vantrel_AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // A new look-ahead, quality step or channel layout needs a new engine; after a bypassed
-    // stretch the processing path restarts from the input the bypass would play next, so it
-    // neither replays processed audio from before the stretch nor leaves a gap.
+    // A new look-ahead, quality step or channel layout needs a new engine.
     if (refreshBlockSettings() || engineChannelsForLayout() != engineChannels)
         prepareToPlay ((double) preparedSampleRate, 0);
-    else if (streamInterrupted)
-        restartStream();
 
     juce::ScopedNoDenormals noDenormals;
 
@@ -91,6 +93,11 @@ void Vantrel_AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     for (int c = channels; c < outputs; ++c)
         buffer.clear (c, 0, n);
 
+    // After a bypassed stretch the processing path restarts from the input the bypass would play
+    // next, so it neither replays processed audio from before the stretch nor leaves a gap. It
+    // reads the ring as the bypass left it, before this block's input goes in.
+    if (streamInterrupted)
+        restartStream (channels);
     feedBypassRing (buffer, channels, n);
 
     if (! ready)
@@ -156,8 +163,6 @@ void Vantrel_AudioProcessor::runEngineBlocks (juce::AudioBuffer<float>& buffer, 
     if (n <= 0)
         return;
 
-    float* const inputs[2] = { engineInput[0], engineInput[1] };
-    float* const outputs[2] = { engineOutput[0], engineOutput[1] };
     const int need = enginePrefixLength + engineBlockSize;
 
     while (fifoFill + remaining >= need)
@@ -174,8 +179,7 @@ void Vantrel_AudioProcessor::runEngineBlocks (juce::AudioBuffer<float>& buffer, 
         }
         fifoFill = enginePrefixLength;
 
-        int32_t produced = 0;
-        ClipRepairEngine::processBlock (engine, inputs, outputs, engineBlockSize, flags, (uint32_t) channels, &produced);
+        const int32_t produced = runEngineBlock (flags, channels);
         copyEngineMeters();
 
         for (int c = 0; c < channels; ++c)
@@ -202,6 +206,15 @@ void Vantrel_AudioProcessor::runEngineBlocks (juce::AudioBuffer<float>& buffer, 
     fifoFill += remaining;
     samplesReceived += remaining;
     readDelayedOutput (buffer);
+}
+
+int32_t Vantrel_AudioProcessor::runEngineBlock (EngineBlockFlags flags, int channels)
+{
+    float* const inputs[2] = { engineInput[0], engineInput[1] };
+    float* const outputs[2] = { engineOutput[0], engineOutput[1] };
+    int32_t produced = 0;
+    ClipRepairEngine::processBlock (engine, inputs, outputs, engineBlockSize, flags, (uint32_t) channels, &produced);
+    return produced;
 }
 
 void Vantrel_AudioProcessor::copyEngineMeters()
@@ -256,7 +269,7 @@ void Vantrel_AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
     // Each chunk is written before it is read, so a chunk may be at most the ring length less the
     // delay for its first sample's delayed partner not to be overwritten yet.
     const int channels = processedChannels (buffer);
-    const int delay = ((bypassWritePos - bypassReadPos) % bypassRingLength + bypassRingLength) % bypassRingLength;
+    const int delay = wrapped (bypassWritePos - bypassReadPos, bypassRingLength);
     const int chunkLimit = bypassRingLength - delay;
     for (int offset = 0; offset < n;)
     {
@@ -273,28 +286,25 @@ void Vantrel_AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
     streamInterrupted = true;
 }
 
-void Vantrel_AudioProcessor::restartStream()
+void Vantrel_AudioProcessor::restartStream (int channels)
 {
     resetStream();
     if (engineReady.load (std::memory_order_relaxed) == 0 || engine == nullptr)
         return;
 
-    // The bypass ring holds, from its read position, the latency's worth of input that the bypass
-    // would play next: the processing path delays by the limiter's sub-block and then the FIFO,
-    // so that input seeds the limiter's delay line (which still holds processed audio from before
-    // the bypass) and then the FIFO, and the output goes on without a gap.
-    int position = bypassReadPos;
-    if (PeakLimiter* limiter = engine->limiter; limiter != nullptr)
-    {
-        PeakLimiter::clearDelay (limiter);
-        if (engine->limiterEnabled != 0)
-        {
-            const int delay = limiter->subBlockSize;
-            for (int c = 0; c < std::min (engineChannels, limiter->channelCapacity); ++c)
-                readRing (PeakLimiter::channelDelay (limiter, c), bypassRing[c], bypassRingLength, position, delay);
-            position = (position + delay) % bypassRingLength;
-        }
-    }
-    for (int c = 0; c < engineChannels; ++c)
-        readRing (inputFifo[c], bypassRing[c], bypassRingLength, position, fifoFill);
+    // The FIFO takes the newest input, as after a preparation but from the bypass ring instead of
+    // silence. One engine block over the input in front of it then rebuilds what a running stream
+    // holds at that point: the frames that reach into the next block, the clip flags of its
+    // history, the glitch carries, and the limiter's delayed sub-block and gain, which see the
+    // gain stages like every other block. So the next block needs no start ramp and its first
+    // sub-block out is limited; the priming block's own output is not used.
+    const int primingStart = wrapped (bypassWritePos - fifoFill - engineBlockSize, bypassRingLength);
+    for (int c = 0; c < channels; ++c)
+        readRing (engineInput[c], bypassRing[c], bypassRingLength, primingStart, enginePrefixLength + engineBlockSize);
+    runEngineBlock (firstBlock, channels);
+    engineCalls = 1; // the next block goes on from the primed one
+
+    for (int c = 0; c < channels; ++c)
+        readRing (inputFifo[c], bypassRing[c], bypassRingLength, wrapped (bypassWritePos - fifoFill, bypassRingLength),
+                  fifoFill);
 }

@@ -145,12 +145,8 @@ void Vantrel_AudioProcessor::resetStream()
     // The FIFO starts one sample short of a full engine block, all silence: the first host sample
     // runs the first engine block, so output can be delivered from the first sample on.
     fifoFill = enginePrefixLength + engineBlockSize - 1;
-    for (int c = 0; c < 2; ++c)
-    {
-        std::fill_n (inputFifo[c], fifoFill, 0.0f);
-        // The limiter reads every channel it was created for, also one the host block lacks.
-        std::fill_n (engineOutput[c], engineBlockSize, 0.0f);
-    }
+    for (auto& channel : inputFifo)
+        std::fill_n (channel, fifoFill, 0.0f);
     ringAvailable = 0;
     samplesDelivered = 0;
     ringReadPos = 0;
@@ -165,8 +161,10 @@ void Vantrel_AudioProcessor::resetStream()
 
 void Vantrel_AudioProcessor::resetBypassDelay (int delay)
 {
+    // Silence before the stream: the bypass's first delay samples, and the history a restart
+    // reads before as much input has come.
     for (auto& channel : bypassRing)
-        std::fill_n (channel, delay, 0.0f); // read before the first input reaches it
+        std::fill_n (channel, bypassRingLength, 0.0f);
     bypassReadPos = 0;
     bypassWritePos = delay;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineTypes.h"
 #include "PluginParameter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -89,12 +90,15 @@ private:
     bool createEngine();
     void resetStream();
     void resetBypassDelay (int delay);
-    void restartStream(); // a fresh processing path seeded from the bypass ring, keeping the engine
+    // A fresh processing path after a bypassed stretch: the FIFO and the engine's carries are
+    // rebuilt from the newest input in the bypass ring, keeping the engine.
+    void restartStream (int channels);
     // Block steps.
     void writeEngineSettings();
     void checkOfflineState();
     void feedBypassRing (const juce::AudioBuffer<float>& buffer, int channels, int n);
     void runEngineBlocks (juce::AudioBuffer<float>& buffer, int channels, int n);
+    int32_t runEngineBlock (EngineBlockFlags flags, int channels); // engineInput to engineOutput; returns the produced count
     void copyEngineMeters();
     int processedChannels (const juce::AudioBuffer<float>& buffer) const;
 
@@ -156,7 +160,10 @@ private:
     static constexpr int engineOutputLength = 4096;
     static constexpr int outputRingLength = 8192;
 
-    alignas (64) float bypassRing[2][bypassRingLength]; // the bypass delay line
+    // The bypass delay line, and the newest input for a restart after a bypassed stretch: the FIFO
+    // and one engine block in front of it.
+    alignas (64) float bypassRing[2][bypassRingLength];
+    static_assert (bypassRingLength >= fifoLength + engineOutputLength, "a restart reads a FIFO and a block back");
     int32_t bypassReadPos = 0;
     int32_t bypassWritePos = 0; // (bypassWritePos - bypassReadPos) mod length is the bypass delay
     alignas (64) float inputFifo[2][fifoLength]; // history for the next engine block, then new samples

@@ -226,10 +226,10 @@ TEST (ProcessorStream, MetersShowTheHostBlockAndTheLastEngineBlock)
         {
             const bool present = c < channels;
             const auto where = ::testing::Message() << channels << " channels, channel " << c;
-            EXPECT_EQ (processor->inputPeak[c].load(), present ? gain * peak (input[(size_t) c], 0, 8192) : 0.0f) << where;
-            EXPECT_EQ (processor->outputPeak[c].load(), present ? peak (output[(size_t) c], 0, 8192) : 0.0f) << where;
+            EXPECT_EQ (processor->inputPeak[c].load(), present ? gain * peak (input[(size_t) c], 0, 8192) : 0.0f);
+            EXPECT_EQ (processor->outputPeak[c].load(), present ? peak (output[(size_t) c], 0, 8192) : 0.0f);
             EXPECT_EQ (processor->engineOutputPeak[c].load(), present ? gain * peak (input[(size_t) c], 5121, 6145) : 0.0f)
-                << where;
+               ;
         }
     }
 }
@@ -395,22 +395,6 @@ std::vector<Segment> withBlockSize (std::vector<Segment> segments, int blockSize
         s.blockSize = blockSize;
     return segments;
 }
-
-// Longest run of samples below `level` in magnitude among samples [from, to) of any channel.
-int longestQuietRun (const Channels& signal, size_t from, size_t to, float level)
-{
-    int longest = 0;
-    for (const auto& channel : signal)
-    {
-        int run = 0;
-        for (size_t t = from; t < to; ++t)
-        {
-            run = std::fabs (channel[t]) < level ? run + 1 : 0;
-            longest = std::max (longest, run);
-        }
-    }
-    return longest;
-}
 } // namespace
 
 TEST (ProcessorBypass, SwitchingGoesOnWithTheDelayedInputWithoutReplayOrGap)
@@ -433,21 +417,122 @@ TEST (ProcessorBypass, SwitchingGoesOnWithTheDelayedInputWithoutReplayOrGap)
         }
 }
 
-TEST (ProcessorBypass, WithTheRepairOnTheSwitchBackIsNotSilent)
+namespace
 {
-    for (const int lookAhead : { 0, 2 })
-    {
-        const int latency = expectedLatency (lookAhead);
-        const std::vector<Segment> segments = { { 20000, 512 }, { 5000, 512, true }, { 30000, 512 } };
-        const Channels input = noise (2, lengthOf (segments), 40, 0.5f);
-        auto processor = makeProcessor (2, lookAhead, false);
-        const Channels output = run (*processor, input, segments);
+// A stereo sine of `period` samples, the right channel a quarter period behind.
+Channels sine (int length, float amplitude, int period)
+{
+    const double pi = 3.14159265358979323846;
+    Channels x (2, std::vector<float> ((size_t) length));
+    for (int t = 0; t < length; ++t)
+        for (int c = 0; c < 2; ++c)
+            x[(size_t) c][(size_t) t] = amplitude * (float) std::sin (2.0 * pi * (t - c * period / 4) / period);
+    return x;
+}
 
-        // The engine's restart ramp rises from nothing over its first segment, so its first few
-        // samples are all but silent; without a seeded restart, a whole latency would be.
-        const size_t switchBack = 25000;
-        EXPECT_LT (longestQuietRun (output, switchBack, switchBack + 2 * (size_t) latency, 1e-6f), 16)
-            << "look-ahead " << lookAhead;
+float largestMagnitude (const Channels& signal, size_t from, size_t to)
+{
+    float largest = 0.0f;
+    for (const auto& channel : signal)
+        for (size_t t = from; t < to; ++t)
+            largest = std::max (largest, std::fabs (channel[t]));
+    return largest;
+}
+
+float largestStep (const Channels& signal, size_t from, size_t to)
+{
+    float largest = 0.0f;
+    for (const auto& channel : signal)
+        for (size_t t = from + 1; t < to; ++t)
+            largest = std::max (largest, std::fabs (channel[t] - channel[t - 1]));
+    return largest;
+}
+
+// The lowest and the highest peak of the whole periods in [from, to).
+std::pair<float, float> periodLevelRange (const Channels& signal, size_t from, size_t to, int period)
+{
+    std::pair<float, float> range { std::numeric_limits<float>::max(), 0.0f };
+    for (size_t start = from; start + (size_t) period <= to; start += (size_t) period)
+    {
+        const float level = largestMagnitude (signal, start, start + (size_t) period);
+        range = { std::min (range.first, level), std::max (range.second, level) };
+    }
+    return range;
+}
+
+struct SwitchBackSettings
+{
+    float amplitude;
+    int lookAhead;
+    bool repair;
+    float inputGain; // dB
+    float outputGain;
+    float ceiling; // LimiterPeakValue, dB
+};
+} // namespace
+
+TEST (ProcessorBypass, SwitchingBackGoesOnAtTheProcessedLevelUnderTheCeiling)
+{
+    // After a bypassed stretch the processed path takes over without a dropout or a click, and
+    // its first samples are limited like the rest: measured against the same processor run
+    // without the bypass, every period of a steady sine peaks within 1 dB of the levels that run
+    // has over the same stretch, no step is larger than 1.5 times its largest one, and nothing
+    // exceeds the ceiling. The sample at the switch itself may step: the bypass passes the dry
+    // input, without gains or limiter. (The restart puts the frames on a new grid, and a heavily
+    // clipped sine's repaired level depends a little on where its frames fall, so the levels are
+    // compared as ranges rather than period by period.)
+    const SwitchBackSettings settings[] = {
+        { 0.3f, 0, true, 0.0f, 0.0f, 0.0f },     { 0.3f, 2, true, 0.0f, 0.0f, 0.0f },
+        { 0.9f, 0, true, 0.0f, -12.0f, -6.0f },  { 0.9f, 0, false, 0.0f, -12.0f, -6.0f },
+        { 0.9f, 0, true, 0.0f, 0.0f, -6.0f },    { 0.9f, 0, false, 0.0f, 0.0f, -6.0f },
+        { 0.9f, 0, true, 6.0f, -12.0f, -6.0f },  { 0.9f, 0, false, 6.0f, -12.0f, -6.0f },
+        { 0.9f, 0, true, 6.0f, 0.0f, -6.0f },    { 0.9f, 0, false, 6.0f, 0.0f, -6.0f },
+    };
+    const int period = 100;
+    const int before = 20000;
+    const float minus1dB = std::pow (10.0f, -1.0f / 20.0f);
+    for (const SwitchBackSettings& s : settings)
+    {
+        const auto configure = [&s] (Vantrel_AudioProcessor& p)
+        {
+            p.vantrelModeParam->setValueReal (s.repair ? 1.0f : 0.0f);
+            p.inputGainParam->setValueReal (s.inputGain);
+            p.outputGainParam->setValueReal (s.outputGain);
+            p.limiterPeakValueParam->setValueReal (s.ceiling);
+        };
+        const int latency = expectedLatency (s.lookAhead);
+        const int after = 3 * latency;
+        const float ceiling = std::pow (10.0f, s.ceiling / 20.0f);
+        for (const int bypassed : { 5000, 600 })
+        {
+            const Channels input = sine (before + bypassed + after, s.amplitude, period);
+            auto reference = makeProcessor (2, s.lookAhead, false);
+            configure (*reference);
+            const Channels steady = run (*reference, input, { { (int) input[0].size(), 512 } });
+
+            const size_t switchBack = (size_t) (before + bypassed);
+            const size_t end = input[0].size();
+            const float steadyStep = largestStep (steady, switchBack, end);
+            const auto [steadyQuietest, steadyLoudest] = periodLevelRange (steady, switchBack, end, period);
+            for (const int blockSize : { 64, 512, 3000 })
+            {
+                auto processor = makeProcessor (2, s.lookAhead, false);
+                configure (*processor);
+                const Channels output =
+                    run (*processor, input, { { before, blockSize }, { bypassed, blockSize, true }, { after, blockSize } });
+
+                SCOPED_TRACE (::testing::Message()
+                              << "amplitude " << s.amplitude << ", look-ahead " << s.lookAhead << ", repair "
+                              << (s.repair ? "on" : "off") << ", input gain " << s.inputGain << " dB, output gain "
+                              << s.outputGain << " dB, ceiling " << s.ceiling << " dB, bypassed for " << bypassed
+                              << ", host blocks of " << blockSize);
+                const auto [quietest, loudest] = periodLevelRange (output, switchBack, end, period);
+                EXPECT_GE (quietest, steadyQuietest * minus1dB);
+                EXPECT_LE (loudest, steadyLoudest / minus1dB);
+                EXPECT_LE (largestStep (output, switchBack, end), 1.5f * steadyStep);
+                EXPECT_LE (largestMagnitude (output, switchBack, end), ceiling * (1.0f + 1e-6f));
+            }
+        }
     }
 }
 
