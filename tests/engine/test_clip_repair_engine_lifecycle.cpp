@@ -194,9 +194,6 @@ TEST (EngineCreation, PeakWindowIsRaisedToFourChunksAtEveryRate)
     }
 }
 
-// The unity condition of the steady state, checked on the stored single-precision windows, and a
-// start ramp that is finite, capped at the start, and exact wherever the frames begun so far carry
-// enough energy: from the first hop on at hop N / 4, from 5 N / 16 on at hop N / 8.
 // Plans 2^order points through the real-FFT layer, as creating an engine does for its frame
 // length; true when the transform record is ready.
 bool planThroughTheLayer (int order)
@@ -260,6 +257,9 @@ TEST (EngineCreation, SucceedsWhileAnotherUserPlansThroughFftw)
     EXPECT_EQ (wrongBins.load(), 0);
 }
 
+// The unity condition of the steady state, checked on the stored single-precision windows, and a
+// start ramp that is finite, capped at the start, and exact wherever the frames begun so far carry
+// enough energy: from the first hop on at hop N / 4, from 5 N / 16 on at hop N / 8.
 TEST (FrameWindows, MeetTheUnityConditionForEveryFrameLengthAndHop)
 {
     const struct

@@ -1,5 +1,6 @@
 #include "ClipRepairEngine.h"
 #include "EngineStreamFixture.h"
+#include "FrameTuning.h"
 
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
@@ -162,11 +163,33 @@ bool threadSolvedFrames (const ClipRepairEngine* e, int32_t thread)
     return true;
 }
 
-// Which thread numbers solved frames: every one below `team` and none above.
-void expectTeamOf (const ClipRepairEngine* e, int32_t team)
+// The thread numbers whose areas hold a frame windowed since the poisoning.
+std::vector<int32_t> threadsThatSolved (const ClipRepairEngine* e)
 {
+    std::vector<int32_t> threads;
     for (int32_t t = 0; t < e->threadCapacity; ++t)
-        EXPECT_EQ (threadSolvedFrames (e, t), t < team) << "thread " << t << " of a team of " << team;
+        if (threadSolvedFrames (e, t))
+            threads.push_back (t);
+    return threads;
+}
+
+// The frames of each batch of a block of n samples.
+int32_t batchFramesOf (const ClipRepairEngine* e, int32_t n)
+{
+    return std::min (n / e->hopSize, FrameTuning::batchFloats / e->frameLength);
+}
+
+// What a team leaves in the areas: a batch's frames go to the smaller of the team and the batch's
+// frame count of its threads, and no area beyond the team is touched. Which thread numbers get
+// them is the run time's choice; its static schedule shares every batch of one size out alike,
+// so over several such batches the count stays that of one.
+void expectTeamOf (const ClipRepairEngine* e, int32_t team, int32_t batchFrames)
+{
+    const std::vector<int32_t> solved = threadsThatSolved (e);
+    EXPECT_EQ ((int32_t) solved.size(), std::min (team, batchFrames))
+        << "areas written by a team of " << team << " over batches of " << batchFrames << " frames";
+    for (const int32_t t : solved)
+        EXPECT_LT (t, team) << "area of thread " << t << " written by a team of " << team;
 }
 
 // Whether the counter sees the run time's kind of call; through a volatile pointer, which the
@@ -189,8 +212,9 @@ bool machineHasSeveralProcessors()
 // Frames are solved in parallel into their own slots and added serially, so the thread count
 // cannot change a single bit of the output, also for counts outside [1, the machine's processors],
 // which the engine clamps; at the default step and at the best one (twice the frames). Each run
-// shows which threads solved frames: one thread stays on the caller's area, and every thread of a
-// larger team has solved some, or the comparison would prove nothing.
+// shows which threads solved frames: one thread stays on the caller's area, and a larger team
+// spreads the frames over as many areas as it can (at least two), or the comparison would prove
+// nothing.
 TEST (SolvingThreads, OutputDoesNotDependOnTheThreadCount)
 {
     if (! machineHasSeveralProcessors())
@@ -206,7 +230,8 @@ TEST (SolvingThreads, OutputDoesNotDependOnTheThreadCount)
         poisonThreadAreas (reference.engine.get());
         reference.run (streams, blocks);
         EXPECT_GT (reference.solvedFrames, 20);
-        expectTeamOf (reference.engine.get(), 1);
+        const int32_t batchFrames = batchFramesOf (reference.engine.get(), n);
+        expectTeamOf (reference.engine.get(), 1, batchFrames);
         for (const int32_t threads : { 8, 0, 1000 })
         {
             SCOPED_TRACE (testing::Message() << "step " << qualityStep << ", " << threads << " threads");
@@ -217,7 +242,7 @@ TEST (SolvingThreads, OutputDoesNotDependOnTheThreadCount)
             s.run (streams, blocks);
             EXPECT_EQ (s.collected[0], reference.collected[0]);
             EXPECT_EQ (s.collected[1], reference.collected[1]);
-            expectTeamOf (s.engine.get(), std::clamp (threads, 1, s.engine->threadCapacity));
+            expectTeamOf (s.engine.get(), std::clamp (threads, 1, s.engine->threadCapacity), batchFrames);
         }
     }
 }
@@ -226,7 +251,8 @@ TEST (SolvingThreads, OutputDoesNotDependOnTheThreadCount)
 // bits they were created with, so a frame's result cannot depend on its thread. The pool is
 // created by a block run with the bits off; then the caller sets them. Windowing samples of
 // 2e-38 gives subnormal products wherever the window is below 0.59, which the caller's bits turn
-// into zeros; each thread's area keeps the last frame it windowed, all of them alike.
+// into zeros; the area of each thread that solved a frame keeps the last frame it windowed, all
+// of them alike.
 TEST (SolvingThreads, TakeTheCallersDenormalMode)
 {
     if (! machineHasSeveralProcessors())
@@ -254,8 +280,8 @@ TEST (SolvingThreads, TakeTheCallersDenormalMode)
     const auto flushed = std::count_if (s.engine->frameWindow, s.engine->frameWindow + N,
                                         [] (float w) { return w > 0.0f && (double) tiny * w < (double) FLT_MIN; });
     ASSERT_GT (flushed, N / 4);
-    expectTeamOf (s.engine.get(), s.engine->threadCapacity);
-    for (int32_t t = 0; t < s.engine->threadCapacity; ++t)
+    expectTeamOf (s.engine.get(), s.engine->threadCapacity, batchFramesOf (s.engine.get(), n));
+    for (const int32_t t : threadsThatSolved (s.engine.get()))
         EXPECT_EQ (0, std::memcmp (windowedFrameOf (s.engine.get(), t), expected.data(), sizeof (float) * N))
             << "thread " << t;
 }
@@ -310,12 +336,13 @@ TEST_P (SteadyStateBlocks, MakeNoHeapCall)
     if (c.clipped)
     {
         EXPECT_GT (s.solvedFrames - solvedBefore, counted);
-        expectTeamOf (s.engine.get(), std::min (c.threadCount, s.engine->threadCapacity));
+        expectTeamOf (s.engine.get(), std::min (c.threadCount, s.engine->threadCapacity),
+                      batchFramesOf (s.engine.get(), n));
     }
     else
     {
         EXPECT_EQ (s.solvedFrames, 0);
-        expectTeamOf (s.engine.get(), 1);
+        expectTeamOf (s.engine.get(), 1, batchFramesOf (s.engine.get(), n));
     }
 }
 

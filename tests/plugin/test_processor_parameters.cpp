@@ -1,10 +1,12 @@
 #include "VantrelAudioProcessor.h"
 
 #include "MessageLoop.h"
+#include "ParameterLayout.h"
 #include "StateCuts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -455,10 +457,48 @@ TEST (ProcessorPresets, RealTimePresetProcessorCountTable)
         int logical, physical, processors;
     };
     const Row rows[] = { { 8, 4, 2 }, { 16, 8, 6 }, { 12, 6, 4 }, { 4, 4, 2 }, { 1, 1, 2 },
-                         { 10, 10, 4 }, { 6, 3, 2 }, { 5, 5, 2 }, { 32, 16, 12 }, { 14, 14, 6 } };
+                         { 10, 10, 4 }, { 6, 3, 2 }, { 5, 5, 2 }, { 32, 16, 12 }, { 14, 14, 6 },
+                         { 128, 64, 50 }, { 256, 128, 102 }, { 256, 256, 102 } };
     for (const Row& row : rows)
         EXPECT_EQ (Vantrel_AudioProcessor::realTimePresetProcessors (row.logical, row.physical), row.processors)
             << "L = " << row.logical << ", P = " << row.physical;
+}
+
+// The Processors grid that machines of 1 to 256 logical processors get, whatever this one has:
+// one step per processor from 0 to max(L, 2), each step's text its count, the reset at half of L
+// on the nearest step (the upper one when halfway), and the counts of presets 7 (L) and 8 on the
+// grid, not clamped: at L = 1 preset 8 still asks for 2.
+TEST (ProcessorPresets, ProcessorCountsLandOnTheGridForAnyMachineSize)
+{
+    struct Machine
+    {
+        int logical, physical;
+        float reset;
+    };
+    const Machine machines[] = { { 1, 1, 1.0f },   { 2, 1, 1.0f },       { 3, 3, 2.0f },       { 8, 4, 4.0f },
+                                 { 6, 3, 3.0f },   { 12, 6, 6.0f },      { 255, 255, 128.0f }, { 256, 128, 128.0f },
+                                 { 256, 256, 128.0f } };
+    for (const Machine& machine : machines)
+    {
+        const auto where = ::testing::Message() << "L = " << machine.logical << ", P = " << machine.physical;
+        const ParameterLayout::Parameters parameters = ParameterLayout::createParameters (machine.logical);
+        const PluginParameter& p = *parameters.byIndex[ParameterLayout::processors];
+        const int most = std::max (machine.logical, 2);
+        EXPECT_EQ (p.getNumSteps(), most + 1) << where;
+        EXPECT_EQ (p.getMinValue(), 0.0f) << where;
+        EXPECT_EQ (p.getMaxValue(), (float) most) << where;
+        EXPECT_EQ (p.getStepSize(), 1.0) << where;
+        EXPECT_EQ (p.getDefaultRealValue(), machine.reset) << where;
+        for (int s = 0; s < p.getNumSteps(); ++s)
+            ASSERT_EQ (p.valueToText (p.realForStep (s)), juce::String (s)) << where << ", step " << s;
+
+        const float presetCounts[] = {
+            (float) machine.logical,
+            (float) Vantrel_AudioProcessor::realTimePresetProcessors (machine.logical, machine.physical),
+        };
+        for (const float count : presetCounts)
+            EXPECT_EQ (p.realForStep (p.stepForReal (count)), count) << where << ", preset count " << count;
+    }
 }
 
 TEST (ProcessorPresets, MenuTexts)
