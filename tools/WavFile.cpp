@@ -1,10 +1,11 @@
 #include "WavFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace
@@ -57,6 +58,28 @@ float decodeSample (const unsigned char* p, std::uint16_t format, int bytesPerSa
     std::memcpy (&value, &raw, 4);
     return static_cast<float> (static_cast<double> (value) / 2147483648.0);
 }
+
+// Reads to the end, so that a pipe serves as well as a file. False with the system's reason.
+bool readWholeFile (const std::string& path, std::vector<unsigned char>& bytes, std::string& error)
+{
+    std::FILE* file = std::fopen (path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        error = "cannot open " + path + ": " + std::strerror (errno);
+        return false;
+    }
+    bytes.clear();
+    unsigned char buffer[1 << 16];
+    std::size_t got;
+    while ((got = std::fread (buffer, 1, sizeof (buffer), file)) > 0)
+        bytes.insert (bytes.end(), buffer, buffer + got);
+    const bool failed = std::ferror (file) != 0;
+    const int reason = errno;
+    std::fclose (file);
+    if (failed)
+        error = "cannot read " + path + ": " + std::strerror (reason);
+    return ! failed;
+}
 }
 
 bool writeWavFloat32 (const std::string& path, const AudioSignal& signal)
@@ -100,24 +123,31 @@ bool writeWavFloat32 (const std::string& path, const AudioSignal& signal)
     return static_cast<bool> (file);
 }
 
-bool readWav (const std::string& path, AudioSignal& signal, std::string& error)
+bool readWav (const std::string& path, AudioSignal& signal, std::string& error, WavDataLength& dataLength)
 {
-    std::ifstream file (path, std::ios::binary);
-    std::vector<unsigned char> bytes ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes;
+    if (! readWholeFile (path, bytes, error))
+        return false;
     if (bytes.size() < 12 || std::memcmp (bytes.data(), "RIFF", 4) != 0 || std::memcmp (bytes.data() + 8, "WAVE", 4) != 0)
     {
-        error = "not a RIFF/WAVE file: " + path;
+        error = path + " is not a RIFF/WAVE file";
         return false;
     }
+    // The RIFF size is not consulted: chunks are walked to the end of the file, and only the data
+    // chunk's own size says how much audio there should be.
     std::uint16_t format = 0;
     std::uint32_t channels = 0, rate = 0, bits = 0;
     const unsigned char* data = nullptr;
-    std::size_t dataBytes = 0;
-    for (std::size_t pos = 12; pos + 8 <= bytes.size();)
+    std::size_t declaredDataBytes = 0, heldDataBytes = 0;
+    bool endsInsideAChunk = false;
+    std::size_t pos = 12;
+    while (pos + 8 <= bytes.size())
     {
         const unsigned char* chunk = bytes.data() + pos;
         const std::size_t size = getU32 (chunk + 4);
-        const std::size_t available = std::min (size, bytes.size() - pos - 8);
+        const std::size_t rest = bytes.size() - pos - 8;
+        const std::size_t available = std::min (size, rest);
+        endsInsideAChunk = size > rest;
         if (std::memcmp (chunk, "fmt ", 4) == 0 && available >= 16)
         {
             format = static_cast<std::uint16_t> (getU16 (chunk + 8));
@@ -130,9 +160,20 @@ bool readWav (const std::string& path, AudioSignal& signal, std::string& error)
         else if (std::memcmp (chunk, "data", 4) == 0)
         {
             data = chunk + 8;
-            dataBytes = available; // a streaming writer may leave the size unfinished
+            if (size == 0 || size == 0xffffffff) // left unfinished by a streaming writer: the data runs to the end
+            {
+                declaredDataBytes = heldDataBytes = rest;
+                break;
+            }
+            declaredDataBytes = size;
+            heldDataBytes = available;
         }
         pos += 8 + size + (size & 1);
+    }
+    if (data == nullptr && (endsInsideAChunk || pos < bytes.size()))
+    {
+        error = path + " is cut off before its audio data";
+        return false;
     }
     const int bytesPerSample = static_cast<int> (bits / 8);
     const bool pcmOk = format == formatPcm && bits % 8 == 0 && bytesPerSample >= 1 && bytesPerSample <= 4;
@@ -143,10 +184,18 @@ bool readWav (const std::string& path, AudioSignal& signal, std::string& error)
         return false;
     }
     const std::size_t frameBytes = static_cast<std::size_t> (bytesPerSample) * channels;
-    const std::size_t frames = dataBytes / frameBytes;
+    dataLength.declaredFrames = declaredDataBytes / frameBytes;
+    dataLength.heldFrames = heldDataBytes / frameBytes;
+    const std::size_t frames = dataLength.heldFrames;
     signal = makeSilence (static_cast<int> (channels), frames, static_cast<int> (rate));
     for (std::size_t i = 0; i < frames; ++i)
         for (std::uint32_t c = 0; c < channels; ++c)
             signal.channels[c][i] = decodeSample (data + i * frameBytes + c * static_cast<std::size_t> (bytesPerSample), format, bytesPerSample);
     return true;
+}
+
+bool readWav (const std::string& path, AudioSignal& signal, std::string& error)
+{
+    WavDataLength ignored;
+    return readWav (path, signal, error, ignored);
 }

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -57,6 +59,24 @@ protected:
     void TearDown() override { fs::remove_all (folder); }
 
     fs::path file (const std::string& name) const { return folder / name; }
+
+    std::vector<std::string> fileNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator (folder))
+            names.push_back (entry.path().filename().string());
+        std::sort (names.begin(), names.end());
+        return names;
+    }
+
+    // What the tool said, with the files named as a user in this folder would name them.
+    std::string withoutFolder (std::string text) const
+    {
+        const std::string prefix = folder.string() + "/";
+        for (auto at = text.find (prefix); at != std::string::npos; at = text.find (prefix, at))
+            text.erase (at, prefix.size());
+        return text;
+    }
 
     ToolRun render (const std::vector<std::string>& arguments) const
     {
@@ -218,18 +238,14 @@ TEST_F (RenderTool, TheDefaultRenderRepairsAndStaysAligned)
     EXPECT_NE (run.out.find (expected), std::string::npos) << run.out << "expected: " << expected;
 
     // Nothing left behind but the inputs and the output.
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator (folder))
-        names.push_back (entry.path().filename().string());
-    std::sort (names.begin(), names.end());
-    EXPECT_EQ (names, (std::vector<std::string> { "clipped.wav", "original.wav", "repaired.wav" }));
+    EXPECT_EQ (fileNames(), (std::vector<std::string> { "clipped.wav", "original.wav", "repaired.wav" }));
 }
 
 struct FailureRow
 {
     const char* name;
     std::vector<std::string> arguments; // "IN" and "OUT" stand for the input and output files
-    const char* message;                // part of what the tool must say
+    const char* message;                // part of what the tool must say, the files named without their folder
 };
 
 class RenderToolFailure : public RenderTool, public ::testing::WithParamInterface<FailureRow>
@@ -244,8 +260,12 @@ TEST_P (RenderToolFailure, FailsClearlyAndLeavesTheOutputAlone)
     ASSERT_TRUE (writeWavFloat32 (file ("in.wav").string(), makeRecording (0.1).clipped));
     ASSERT_TRUE (writeWavFloat32 (file ("three.wav").string(), threeChannels));
     { std::ofstream (file ("text.wav")) << "not a sound file"; }
+    fs::create_directory (file ("folder.wav"));
+    // Cut off inside the data chunk's header: no audio at all.
+    { std::ofstream (file ("stub.wav"), std::ios::binary) << contentsOf (file ("in.wav")).substr (0, 54); }
     const std::string previous = "the previous render, which must survive";
     { std::ofstream (file ("out.wav")) << previous; }
+    const std::vector<std::string> filesBefore = fileNames();
 
     std::vector<std::string> arguments;
     for (const std::string& argument : row.arguments)
@@ -254,14 +274,16 @@ TEST_P (RenderToolFailure, FailsClearlyAndLeavesTheOutputAlone)
                              : argument == "TEXT" ? file ("text.wav").string()
                              : argument == "THREE" ? file ("three.wav").string()
                              : argument == "MISSING" ? file ("missing.wav").string()
+                             : argument == "FOLDER" ? file ("folder.wav").string()
+                             : argument == "STUB" ? file ("stub.wav").string()
                                                     : argument);
 
     const ToolRun run = render (arguments);
     EXPECT_NE (run.exitCode, 0);
-    EXPECT_NE (run.err.find (row.message), std::string::npos) << run.err;
+    EXPECT_NE (withoutFolder (run.err).find (row.message), std::string::npos) << run.err;
     EXPECT_TRUE (run.out.empty()) << run.out;
     EXPECT_EQ (contentsOf (file ("out.wav")), previous);
-    EXPECT_EQ (std::distance (fs::directory_iterator (folder), fs::directory_iterator()), 4) << "a file was left behind";
+    EXPECT_EQ (fileNames(), filesBefore) << "a file was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -283,15 +305,90 @@ INSTANTIATE_TEST_SUITE_P (
         FailureRow { "PairAgainstTheRule",
                      { "IN", "OUT", "--set", "NotClipBelow=80", "--set", "ClipAbove=70" },
                      "must stay below" },
-        FailureRow { "MissingInput", { "MISSING", "OUT" }, "cannot read" },
-        FailureRow { "InputNotAWav", { "TEXT", "OUT" }, "cannot read" },
+        FailureRow { "MissingInput", { "MISSING", "OUT" }, "cannot open missing.wav: No such file or directory" },
+        FailureRow { "UnreadableInput", { "FOLDER", "OUT" }, "cannot read folder.wav: Is a directory" },
+        FailureRow { "InputNotAWav", { "TEXT", "OUT" }, "text.wav is not a RIFF/WAVE file" },
+        FailureRow { "InputCutOffBeforeItsAudio", { "STUB", "OUT" }, "stub.wav is cut off before its audio data" },
         FailureRow { "ThreeChannels", { "THREE", "OUT" }, "mono or stereo" },
         FailureRow { "NoPlugin", { "IN", "OUT", "--plugin", "/nonexistent/Orvane.vst3" }, "no plug-in" },
         FailureRow { "ReferenceOfAnotherShape", { "IN", "OUT", "--reference", "THREE" }, "does not have the shape" },
-        FailureRow { "MissingReference", { "IN", "OUT", "--reference", "MISSING" }, "cannot read" },
+        FailureRow { "MissingReference", { "IN", "OUT", "--reference", "MISSING" },
+                     "cannot open missing.wav: No such file or directory" },
         FailureRow { "UnknownOption", { "IN", "OUT", "--louder" }, "unknown option" },
         FailureRow { "OneFileOnly", { "IN" }, "expected INPUT.wav and OUTPUT.wav" }),
     [] (const ::testing::TestParamInfo<FailureRow>& testInfo) { return std::string (testInfo.param.name); });
+
+// The input as a cut-off copy or a streaming writer leaves it: the size fields of the data chunk
+// and of the RIFF header, and how much of the audio data the file keeps.
+struct ShortInputRow
+{
+    const char* name;
+    std::optional<std::uint32_t> dataSize; // none: as written
+    std::optional<std::uint32_t> riffSize; // none: as written
+    std::size_t keptDataBytes;
+    std::size_t renderedFrames;
+    const char* warning; // what the tool must say on its error output; empty: nothing of the length
+};
+
+constexpr std::size_t shortInputFrames = 4410; // 0.1 s
+constexpr std::size_t shortInputDataBytes = shortInputFrames * 2 * 4; // stereo 32-bit float
+constexpr std::size_t shortInputHeaderBytes = 58; // RIFF, fmt, fact and data headers as the writer writes them
+
+class RenderToolShortInput : public RenderTool, public ::testing::WithParamInterface<ShortInputRow>
+{
+};
+
+void putSize (std::string& bytes, std::size_t at, std::uint32_t size)
+{
+    for (int b = 0; b < 4; ++b)
+        bytes[at + (std::size_t) b] = (char) (size >> (8 * b));
+}
+
+TEST_P (RenderToolShortInput, RendersWhatIsThereAndSaysWhenTheFileIsCutOff)
+{
+    const ShortInputRow& row = GetParam();
+    const AudioSignal recording = makeRecording (0.1).clipped;
+    ASSERT_EQ (recording.length(), shortInputFrames);
+    ASSERT_TRUE (writeWavFloat32 (file ("in.wav").string(), recording));
+    std::string bytes = contentsOf (file ("in.wav"));
+    ASSERT_EQ (bytes.size(), shortInputHeaderBytes + shortInputDataBytes);
+    ASSERT_EQ (bytes.substr (shortInputHeaderBytes - 8, 4), "data");
+    if (row.riffSize)
+        putSize (bytes, 4, *row.riffSize);
+    if (row.dataSize)
+        putSize (bytes, shortInputHeaderBytes - 4, *row.dataSize);
+    bytes.resize (shortInputHeaderBytes + row.keptDataBytes);
+    { std::ofstream (file ("in.wav"), std::ios::binary) << bytes; }
+
+    const ToolRun run = render ({ file ("in.wav").string(), file ("out.wav").string(), "--set", "VantrelMode=0", "--set",
+                                  "LimiterMode=0" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    AudioSignal held = recording;
+    for (auto& channel : held.channels)
+        channel.resize (row.renderedFrames);
+    expectSameSignal (readBack (file ("out.wav")), held);
+    EXPECT_NE (run.out.find (": " + std::to_string (row.renderedFrames) + " samples x 2 channels"), std::string::npos)
+        << run.out;
+    const std::string said = withoutFolder (run.err);
+    if (*row.warning != '\0')
+        EXPECT_NE (said.find (std::string ("orvane-render: ") + row.warning + "\n"), std::string::npos) << run.err;
+    else
+        EXPECT_EQ (said.find ("cut off"), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, RenderToolShortInput,
+    ::testing::Values (
+        ShortInputRow { "CutOffInsideAFrame", std::nullopt, std::nullopt, 5 * 8 + 3, 5,
+                        "in.wav is cut off: its header declares 4410 samples per channel, the file holds 5" },
+        // A RIFF size that matches the shortened file does not hide what the data chunk declares.
+        ShortInputRow { "CutOffUnderAMatchingRiffSize", std::nullopt, shortInputHeaderBytes - 8 + 40, 40, 5,
+                        "in.wav is cut off: its header declares 4410 samples per channel, the file holds 5" },
+        ShortInputRow { "StreamedWithSizesOfZero", 0, 0, shortInputDataBytes, shortInputFrames, "" },
+        ShortInputRow { "StreamedWithUnsetSizes", 0xffffffff, 0xffffffff, shortInputDataBytes, shortInputFrames, "" },
+        ShortInputRow { "StreamedAndStoppedInsideAFrame", 0xffffffff, 0xffffffff, 5 * 8 + 3, 5, "" },
+        ShortInputRow { "WholeUnderAWrongRiffSize", std::nullopt, 100, shortInputDataBytes, shortInputFrames, "" }),
+    [] (const ::testing::TestParamInfo<ShortInputRow>& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (RenderTool, AnUnwritableOutputIsAnError)
 {

@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -83,6 +86,85 @@ TEST (WavFile, ReadsPcm16WithExtraChunksAndRejectsOtherFormats)
     EXPECT_FALSE (readWav (path, signal, error));
     EXPECT_FALSE (readWav (temporaryPath ("missing.wav"), signal, error));
     std::remove (path.c_str());
+}
+
+// Mono 16-bit PCM at 22050 Hz, three samples; the data chunk's size field at dataSizeAt.
+std::vector<unsigned char> pcm16ThreeSamples()
+{
+    return { 'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
+             'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xac, 0, 0, 2, 0, 16, 0,
+             'd', 'a', 't', 'a', 6, 0, 0, 0, 0x00, 0x40, 0x00, 0x80, 0xff, 0x7f };
+}
+constexpr std::size_t dataSizeAt = 40;
+
+TEST (WavFile, TellsADataChunkCutOffFromASizeLeftUnfinished)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint32_t dataSize;
+        std::size_t cutBytes; // taken off the end of the file
+        std::size_t declaredFrames, heldFrames;
+    };
+    const Case cases[] = {
+        { "whole", 6, 0, 3, 3 },
+        { "cut off inside a frame", 6, 3, 3, 1 },
+        { "cut off at a frame", 6, 4, 3, 1 },
+        { "streamed, size 0", 0, 0, 3, 3 },
+        { "streamed, size 0xFFFFFFFF", 0xffffffff, 0, 3, 3 },
+        { "streamed and stopped inside a frame", 0xffffffff, 1, 2, 2 },
+    };
+    const std::string path = temporaryPath ("cut.wav");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<unsigned char> bytes = pcm16ThreeSamples();
+        for (int b = 0; b < 4; ++b)
+            bytes[dataSizeAt + static_cast<std::size_t> (b)] = static_cast<unsigned char> (c.dataSize >> (8 * b));
+        bytes.resize (bytes.size() - c.cutBytes);
+        writeBytes (path, bytes);
+
+        AudioSignal signal;
+        WavDataLength length;
+        std::string error;
+        ASSERT_TRUE (readWav (path, signal, error, length)) << error;
+        EXPECT_EQ (length.declaredFrames, c.declaredFrames);
+        EXPECT_EQ (length.heldFrames, c.heldFrames);
+        EXPECT_EQ (length.isCutOff(), c.heldFrames < c.declaredFrames);
+        ASSERT_EQ (signal.length(), c.heldFrames);
+        EXPECT_FLOAT_EQ (signal.channels[0][0], 0.5f);
+    }
+    std::remove (path.c_str());
+}
+
+TEST (WavFile, ErrorsNameTheFileAndTheReason)
+{
+    const std::string missing = temporaryPath ("missing.wav");
+    const std::string folder = temporaryPath ("folder.wav");
+    const std::string stub = temporaryPath ("stub.wav");
+    const std::string text = temporaryPath ("text.wav");
+    std::filesystem::create_directory (folder);
+    std::vector<unsigned char> header = pcm16ThreeSamples();
+    header.resize (30); // inside the fmt chunk
+    writeBytes (stub, header);
+    writeBytes (text, { 'n', 'o', 't', ' ', 'a', ' ', 's', 'o', 'u', 'n', 'd', ' ', 'f', 'i', 'l', 'e' });
+
+    const std::pair<std::string, std::string> expected[] = {
+        { missing, "cannot open " + missing + ": " + std::strerror (ENOENT) },
+        { folder, "cannot read " + folder + ": " + std::strerror (EISDIR) },
+        { stub, stub + " is cut off before its audio data" },
+        { text, text + " is not a RIFF/WAVE file" },
+    };
+    for (const auto& [path, message] : expected)
+    {
+        AudioSignal signal;
+        std::string error;
+        EXPECT_FALSE (readWav (path, signal, error));
+        EXPECT_EQ (error, message);
+    }
+    std::filesystem::remove (folder);
+    std::remove (stub.c_str());
+    std::remove (text.c_str());
 }
 
 TEST (SignalMetrics, SdrAndImprovementFollowTheEnergyRatio)

@@ -27,7 +27,8 @@ const char* const usage =
     "\n"
     "Renders INPUT.wav (mono or stereo WAV, PCM or float) through the plug-in and writes OUTPUT.wav\n"
     "as 32-bit float, the same length as the input and aligned with it: the plug-in's latency is\n"
-    "compensated. OUTPUT.wav is replaced only once the render has succeeded.\n"
+    "compensated. OUTPUT.wav is replaced only once the render has succeeded. An input cut off short\n"
+    "of the length its header declares is rendered as far as it goes, and the tool says so.\n"
     "\n"
     "  --set ParameterId=value  set a parameter first; the identifier as the plug-in stores it\n"
     "                           (e.g. OutputGain, VantrelMode, LookAheadSamples) or its displayed\n"
@@ -119,20 +120,32 @@ bool setLayout (juce::AudioPluginInstance& instance, int channels)
     return instance.setBusesLayout (layout);
 }
 
+// A file cut off in its audio data is still used as far as it goes, but not without a word.
+bool readWavOrWarn (const std::string& path, AudioSignal& signal, std::string& error)
+{
+    WavDataLength length;
+    if (! readWav (path, signal, error, length))
+        return false;
+    if (length.isCutOff())
+        std::fprintf (stderr, "orvane-render: %s is cut off: its header declares %zu samples per channel, the file holds %zu\n",
+                      path.c_str(), length.declaredFrames, length.heldFrames);
+    return true;
+}
+
 int run (const Arguments& arguments)
 {
     AudioSignal input;
     std::string error;
-    if (! readWav (arguments.input, input, error))
-        return fail ("cannot read " + arguments.input + ": " + error);
+    if (! readWavOrWarn (arguments.input, input, error))
+        return fail (error);
     if (input.channelCount() != 1 && input.channelCount() != 2)
         return fail (arguments.input + " has " + std::to_string (input.channelCount())
                      + " channels; the plug-in takes mono or stereo");
     AudioSignal reference;
     if (! arguments.reference.empty())
     {
-        if (! readWav (arguments.reference, reference, error))
-            return fail ("cannot read " + arguments.reference + ": " + error);
+        if (! readWavOrWarn (arguments.reference, reference, error))
+            return fail (error);
         if (reference.channelCount() != input.channelCount() || reference.length() != input.length()
             || reference.sampleRate != input.sampleRate)
             return fail (arguments.reference + " does not have the shape of " + arguments.input);
