@@ -20,7 +20,8 @@ namespace ParameterStateXml
         }
 
         // The characters of a tag or attribute name to the framework's parser: ASCII letters and
-        // digits, '_', '-', ':' and '.', and beyond U+009F whatever it takes for a letter or digit.
+        // digits, '_', '-', ':' and '.', and beyond U+009F what the locale takes for a letter or
+        // digit.
         bool isNameCharacter (juce::juce_wchar c)
         {
             if (c < 0x80)
@@ -34,6 +35,11 @@ namespace ParameterStateXml
             const unsigned char* bytes = nullptr;
             int length = 0;
         };
+
+        bool sameName (Name a, Name b)
+        {
+            return a.length == b.length && std::memcmp (a.bytes, b.bytes, (std::size_t) a.length) == 0;
+        }
 
         class Scanner
         {
@@ -104,15 +110,16 @@ namespace ParameterStateXml
                 }
             }
 
-            // The end tag's name after its "</"; like the framework's parser, whatever follows
-            // it up to the '>' is passed over.
+            // An end tag after its "</", up to and including its '>': the open element's name,
+            // ending at white space, '/' or '>'; like the framework's parser, whatever follows the
+            // name up to the '>' is passed over.
             bool skipEndTag (Name open)
             {
                 const auto name = readName();
-                const auto followedBy = current();
+                const auto following = current();
 
-                return name.length == open.length && std::memcmp (name.bytes, open.bytes, (std::size_t) open.length) == 0
-                    && (isSpace (followedBy) || followedBy == '/' || followedBy == '>') && skipPast (">");
+                return sameName (name, open) && (isSpace (following) || following == '/' || following == '>')
+                    && skipPast (">");
             }
 
             // Character data up to the next '<', which it stops at; false when the text ends first.
