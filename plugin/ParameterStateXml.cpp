@@ -19,38 +19,6 @@ namespace ParameterStateXml
             return c >= '0' && c <= '9';
         }
 
-        // Length of the well-formed UTF-8 sequence that starts the bytes, 0 when it is malformed
-        // or cut off. The framework's UTF-8 iteration trusts the lead byte's count of continuation
-        // bytes, so a malformed sequence would let it step over the string's terminating zero; and
-        // it decodes overlong forms, so C0 BC would reach its parser as a '<' that no check of the
-        // bytes here sees. Only the shortest forms of U+0000..U+10FFFF outside the surrogates pass.
-        int utf8SequenceLength (const unsigned char* bytes, int available)
-        {
-            const auto lead = bytes[0];
-
-            if (lead < 0x80)
-                return 1;
-
-            const auto length = lead >= 0xf5 ? 0 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 0;
-
-            if (length == 0 || length > available)
-                return 0;
-
-            // The second byte's range excludes overlong forms (E0, F0), surrogates (ED) and code
-            // points beyond U+10FFFF (F4).
-            const unsigned char secondLowest = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
-            const unsigned char secondHighest = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
-
-            if (bytes[1] < secondLowest || bytes[1] > secondHighest)
-                return 0;
-
-            for (int k = 2; k < length; ++k)
-                if ((bytes[k] & 0xc0) != 0x80)
-                    return 0;
-
-            return length;
-        }
-
         bool startsWith (const unsigned char* bytes, int available, const char* prefix)
         {
             const auto length = (int) std::strlen (prefix);
@@ -79,6 +47,36 @@ namespace ParameterStateXml
 
             return i > firstDigit && i < available && bytes[i] == ';';
         }
+    }
+
+    // The framework's UTF-8 iteration trusts the lead byte's count of continuation bytes, so a
+    // malformed sequence would let it step over the string's terminating zero; and it decodes
+    // overlong forms, so C0 BC would reach its parser as a '<' that no check of the bytes sees.
+    int utf8SequenceLength (const unsigned char* bytes, int available)
+    {
+        const auto lead = bytes[0];
+
+        if (lead < 0x80)
+            return 1;
+
+        const auto length = lead >= 0xf5 ? 0 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 0;
+
+        if (length == 0 || length > available)
+            return 0;
+
+        // The second byte's range excludes overlong forms (E0, F0), surrogates (ED) and code
+        // points beyond U+10FFFF (F4).
+        const unsigned char secondLowest = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
+        const unsigned char secondHighest = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
+
+        if (bytes[1] < secondLowest || bytes[1] > secondHighest)
+            return 0;
+
+        for (int k = 2; k < length; ++k)
+            if ((bytes[k] & 0xc0) != 0x80)
+                return 0;
+
+        return length;
     }
 
     TextView textOfBlock (const void* data, int sizeInBytes)

@@ -19,8 +19,9 @@
     writes before any XML parsing starts (the framework's XML parser recurses once per nesting
     level, so a deep nest would overflow the host's stack; its UTF-8 iteration can run past the
     end of malformed text or an unclosed character reference; it never returns from some
-    processing instructions), and text cut off before its element ends (the parser returns the
-    attributes read so far without an error, so a cut block would load in part).
+    processing instructions), text cut off before its element ends, and start tags holding
+    anything but attributes it reads in full (in both cases the parser returns the attributes
+    read so far without an error, so such a block would load in part and reset the rest).
 
     Loading in the processor:
         if (auto element = ParameterStateXml::parse (data, sizeInBytes))
@@ -56,14 +57,23 @@ namespace ParameterStateXml
         8 digits. */
     bool isWithinParseBounds (TextView text);
 
+    /** Length of the well-formed UTF-8 sequence in its shortest form that starts the bytes (1 to
+        4), or 0 when it is malformed, a surrogate, beyond U+10FFFF or longer than `available`. */
+    int utf8SequenceLength (const unsigned char* bytes, int available);
+
     /** True when the text, up to its first zero byte, is an optional header (a processing
         instruction at the start), then one element closed by "/>" or by its own end tag, with
-        only white space around them. A text cut anywhere before the element's end is not. */
+        only white space around them, and every start tag holds nothing but attributes that the
+        framework's parser reads in full: a name of its name characters, optional white space,
+        '=', optional white space and a value in double or single quotes. A text cut anywhere
+        before the element's end is not. */
     bool hasCompleteElement (TextView text);
 
     /** The element of a block, or null when the block is not a state block, breaks the bounds
-        above, is cut off before its element ends or does not parse. For whole blocks within the
-        bounds the result is exactly what juce::AudioProcessor::getXmlFromBinary gives. */
+        above, fails hasCompleteElement or does not parse. An element returned is the one that
+        juce::AudioProcessor::getXmlFromBinary gives for the block, with every attribute of the
+        text; where the framework would give one with only the attributes before a damaged one,
+        this gives null, so such a block changes nothing. */
     std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes);
 
     /** True when the element is named `tag`, letters compared without regard to case. */

@@ -4,16 +4,30 @@
 
 // The framework's XML parser returns what it has read, without an error, when its input ends
 // inside a start tag (after the tag name, after a complete attribute, or inside an attribute
-// value). A block cut there would load part of the state and reset the rest; this scan tells a
-// cut text from a whole one before anything is parsed.
+// value), and when an attribute's '=' is followed by anything but a quoted value. A block cut or
+// damaged there would load part of the state and reset the rest; this scan tells such a text from
+// a whole one before anything is parsed. It reads names and white space with the parser's own
+// character classes, which follow the process's locale beyond ASCII, so the two agree on where
+// every name and every attribute ends.
 namespace ParameterStateXml
 {
     namespace
     {
         // The white space that the framework's parser skips.
-        bool isSpace (unsigned char c)
+        bool isSpace (juce::juce_wchar c)
         {
-            return c == ' ' || (c >= 9 && c <= 13);
+            return juce::CharacterFunctions::isWhitespace (c);
+        }
+
+        // The characters of a tag or attribute name to the framework's parser: ASCII letters and
+        // digits, '_', '-', ':' and '.', and beyond U+009F what the locale takes for a letter or
+        // digit.
+        bool isNameCharacter (juce::juce_wchar c)
+        {
+            if (c < 0x80)
+                return juce::CharacterFunctions::isLetterOrDigit ((char) c) || c == '_' || c == '-' || c == ':' || c == '.';
+
+            return c > 0x9f && juce::CharacterFunctions::isLetterOrDigit (c);
         }
 
         struct Name
@@ -21,6 +35,11 @@ namespace ParameterStateXml
             const unsigned char* bytes = nullptr;
             int length = 0;
         };
+
+        bool sameName (Name a, Name b)
+        {
+            return a.length == b.length && std::memcmp (a.bytes, b.bytes, (std::size_t) a.length) == 0;
+        }
 
         class Scanner
         {
@@ -31,8 +50,8 @@ namespace ParameterStateXml
 
             void skipSpace()
             {
-                while (next != end && isSpace (*next))
-                    ++next;
+                while (isSpace (current()))
+                    advance();
             }
 
             bool skip (const char* expected)
@@ -56,49 +75,51 @@ namespace ParameterStateXml
                 return false;
             }
 
-            // The name after a '<' or "</": up to white space, '/', '>' or the end.
+            // A name of the parser's name characters; empty when none starts here.
             Name readName()
             {
                 const auto* start = next;
 
-                while (next != end && ! isSpace (*next) && *next != '/' && *next != '>')
-                    ++next;
+                while (isNameCharacter (current()))
+                    advance();
 
                 return { start, (int) (next - start) };
             }
 
-            // The rest of a start tag after its name, quoted attribute values included; false when
-            // the text ends first. `selfClosed` tells "/>" from ">".
-            bool skipRestOfStartTag (bool& selfClosed)
+            // A start tag after its '<', up to and including its "/>" or ">": white space, a name,
+            // then only attributes, each optionally preceded by white space. False when anything
+            // else comes first or the text ends before the tag does. `selfClosed` tells "/>" from ">".
+            bool skipStartTag (Name& name, bool& selfClosed)
             {
-                while (next != end)
+                skipSpace();
+                name = readName();
+
+                if (name.length == 0)
+                    return false;
+
+                for (;;)
                 {
-                    const auto c = *next++;
+                    skipSpace();
+                    selfClosed = skip ("/>");
 
-                    if (c == '"' || c == '\'')
-                    {
-                        while (next != end && *next != c)
-                            ++next;
-
-                        if (next == end)
-                            return false;
-
-                        ++next;
-                    }
-                    else if (c == '>')
-                    {
-                        selfClosed = false;
+                    if (selfClosed || skip (">"))
                         return true;
-                    }
-                    else if (c == '/' && next != end && *next == '>')
-                    {
-                        ++next;
-                        selfClosed = true;
-                        return true;
-                    }
+
+                    if (! skipAttribute())
+                        return false;
                 }
+            }
 
-                return false;
+            // An end tag after its "</", up to and including its '>': the open element's name,
+            // ending at white space, '/' or '>'; like the framework's parser, whatever follows the
+            // name up to the '>' is passed over.
+            bool skipEndTag (Name open)
+            {
+                const auto name = readName();
+                const auto following = current();
+
+                return sameName (name, open) && (isSpace (following) || following == '/' || following == '>')
+                    && skipPast (">");
             }
 
             // Character data up to the next '<', which it stops at; false when the text ends first.
@@ -111,14 +132,55 @@ namespace ParameterStateXml
             }
 
         private:
+            // The character at the scan position; 0 at the end or where the UTF-8 is malformed,
+            // which no rule of the scan accepts (the text holds no zero byte).
+            juce::juce_wchar current() const
+            {
+                if (next == end || ParameterStateXml::utf8SequenceLength (next, (int) (end - next)) == 0)
+                    return 0;
+
+                return *juce::CharPointer_UTF8 (reinterpret_cast<const char*> (next));
+            }
+
+            // Past the character at the scan position, which current() found well-formed.
+            void advance()
+            {
+                next += ParameterStateXml::utf8SequenceLength (next, (int) (end - next));
+            }
+
+            // Name, optional white space, '=', optional white space, and a value in double or
+            // single quotes up to the next of the same quote.
+            bool skipAttribute()
+            {
+                if (readName().length == 0)
+                    return false;
+
+                skipSpace();
+
+                if (! skip ("="))
+                    return false;
+
+                skipSpace();
+                const auto quote = next != end ? *next : 0;
+
+                if (quote != '"' && quote != '\'')
+                    return false;
+
+                ++next;
+
+                while (next != end && *next != quote)
+                    ++next;
+
+                if (next == end)
+                    return false;
+
+                ++next;
+                return true;
+            }
+
             const unsigned char* next;
             const unsigned char* const end;
         };
-
-        bool sameName (Name a, Name b)
-        {
-            return a.length == b.length && std::memcmp (a.bytes, b.bytes, (std::size_t) a.length) == 0;
-        }
     }
 
     bool hasCompleteElement (TextView text)
@@ -147,12 +209,10 @@ namespace ParameterStateXml
 
         for (;;)
         {
-            // Just past the '<' of a start tag; the framework's parser allows space before the name.
-            scan.skipSpace();
-            const auto name = scan.readName();
+            Name name;
             bool selfClosed = false;
 
-            if (name.length == 0 || depth == maxElementTags || ! scan.skipRestOfStartTag (selfClosed))
+            if (depth == maxElementTags || ! scan.skipStartTag (name, selfClosed))
                 return false;
 
             if (! selfClosed)
@@ -170,10 +230,7 @@ namespace ParameterStateXml
                     break;
                 }
 
-                // Like the framework's parser, whatever follows the name up to the '>' is passed over.
-                const auto closing = scan.readName();
-
-                if (! sameName (closing, open[depth - 1]) || ! scan.skipPast (">"))
+                if (! scan.skipEndTag (open[depth - 1]))
                     return false;
 
                 --depth;

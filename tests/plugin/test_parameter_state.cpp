@@ -3,9 +3,12 @@
 
 #include "MessageLoop.h"
 #include "ParameterObservers.h"
+#include "StateCuts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <clocale>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -339,6 +342,14 @@ namespace
         auto fewTags = validElement;
         fewTags.insert (fewTags.size() - 2, "><b/><b/><b/><b/><b/><b/><b/><b/><b/><b/><b/><b/><b/><b/><b/></Orvane");
         const auto text = stateText (validElement);
+        const auto afterFirstAttribute = [] (const std::string& insertion) {
+            auto element = validElement;
+            element.insert (element.find ("\" ") + 1, insertion);
+            return blockAround (stateText (element));
+        };
+        const auto inChild = [] (const std::string& child) {
+            return blockAround (stateText (validElement.substr (0, validElement.size() - 2) + ">" + child + "</Orvane>"));
+        };
 
         return {
             { "valid", valid, true },
@@ -396,6 +407,25 @@ namespace
             { "surrogate", blockAround (stateText ("<Orvane Note=\"\xed\xa0\x80\" " + validElement.substr (8))), false },
             { "beyond U+10FFFF", blockAround (stateText ("<Orvane Note=\"\xf4\x90\x80\x80\" " + validElement.substr (8))), false },
             { "largest code points of each length", blockAround (stateText ("<Orvane Note=\"\x7f\xdf\xbf\xef\xbf\xbf\xf4\x8f\xbf\xbf\" " + validElement.substr (8))), true },
+            // Attributes of other forms after the first one, where the framework's parser stops
+            // without an error (unquoted or missing values) or fails: nothing loads. Only a name,
+            // '=' and a quoted value, with optional white space around the '=', loads.
+            { "unquoted value", afterFirstAttribute (" a=1"), false },
+            { "no value after '='", afterFirstAttribute (" a="), false },
+            { "unquoted value and a name without '='", afterFirstAttribute (" a=1 b"), false },
+            { "markup after '='", afterFirstAttribute (" a=<"), false },
+            { "unquoted value closing the tag", afterFirstAttribute (" a=1/"), false },
+            { "name without '='", afterFirstAttribute (" a"), false },
+            { "quoted value without a name", afterFirstAttribute (" =\"1\""), false },
+            { "quotes that do not match", afterFirstAttribute (" a='1\""), false },
+            { "quotes as references", afterFirstAttribute (" a=&quot;1&quot;"), false },
+            { "'/' not closing the tag", afterFirstAttribute (" / "), false },
+            { "a name starting with a character outside the names", afterFirstAttribute (" $a=\"1\""), false },
+            { "unquoted value in a child element", inChild ("<b a=1/>"), false },
+            { "white space around '='", afterFirstAttribute (" a \t=\n '1'"), true },
+            { "attribute right after a value", afterFirstAttribute ("a=\"1\""), true },
+            { "names of digits, '_', '-', ':' and '.'", afterFirstAttribute (" 1a=\"x\" _-:.=\"y\""), true },
+            { "quoted values in a child element", inChild ("<b a = '1'c=\"2\"></b>"), true },
         };
     }
 }
@@ -421,6 +451,84 @@ TEST_F (StateFixture, DamagedOrHostileBlocksChangeNothing)
             expectUnchanged (before, c.what);
         }
     }
+}
+
+// A saved state with other text put into its start tag, after the name or after any attribute, as
+// a damaged or hand-edited project may hold it: each form loads the whole state or changes
+// nothing, and the forms that add attributes of a name, '=' and a quoted value load.
+TEST_F (StateFixture, TextPutIntoTheStartTagLoadsTheWholeStateOrChangesNothing)
+{
+    const std::vector<int> saved { 1, 2, 3, 0 }, untouched { 7, 8, 9, 1 };
+    setSteps (saved);
+    const auto block = blockOf (*PluginParameter::writeState (list, tag));
+    const std::string text (block.begin() + 8, block.end() - 1);
+
+    std::vector<std::size_t> places { text.find ("<Orvane") + 7 };
+    for (auto value = text.find ("=\"", places[0]); value != std::string::npos; value = text.find ("=\"", value + 2))
+        places.push_back (text.find ('"', value + 2) + 1);
+    ASSERT_EQ (places.size(), 5u);
+
+    const std::vector<std::string> attributes { " a=\"1\"", " b = '2'", "c=\"3\"", "\t\nd\t=\n\"4\"" };
+    std::vector<std::string> insertions { " a=1", " a=", " a=1 b", " a=<", " a =", " a", "a", " =\"1\"",
+                                          " a='1\"", " a=\"1", " a=1/", " a=\"1\"b", " /", " $=\"1\"" };
+    insertions.insert (insertions.end(), attributes.begin(), attributes.end());
+
+    const auto variant = [&] (std::size_t index) {
+        auto t = text;
+        t.insert (places[index % places.size()], insertions[index / places.size()]);
+        return t;
+    };
+    const int restoring = restoringVariants (
+        insertions.size() * places.size(), saved, untouched, [&] { setSteps (untouched); },
+        [&] (std::size_t index) { load (blockAround (variant (index))); }, [&] { return steps(); },
+        [&] (std::size_t index) { return "the text " + variant (index); });
+    // All but "c=\"3\"" right after the element's name, where it makes the name "Orvanec".
+    EXPECT_EQ (restoring, (int) (attributes.size() * places.size()) - 1);
+}
+
+// Beyond ASCII, the framework's parser tells letters, digits and white space by the C library's
+// wide-character classes of the process's locale, which a host may set: a text with such
+// characters in or between names loads exactly when the parser reads every attribute of it.
+TEST (ParameterStateXmlParse, NonAsciiNamesAndWhiteSpaceLoadExactlyWhenTheParserReadsEveryAttribute)
+{
+    const std::string processLocale = std::setlocale (LC_CTYPE, nullptr);
+
+    // U+00E9, U+0660 (a digit), U+4E00, U+10400, U+00B2 (no digit), U+00A0, U+0085, U+2003, U+3000.
+    const char* const characters[] = { "\xc3\xa9", "\xd9\xa0", "\xe4\xb8\x80", "\xf0\x90\x90\x80", "\xc2\xb2",
+                                       "\xc2\xa0", "\xc2\x85", "\xe2\x80\x83", "\xe3\x80\x80" };
+
+    for (const auto* locale : { "C", "C.UTF-8" })
+    {
+        if (std::setlocale (LC_CTYPE, locale) == nullptr)
+            continue;
+
+        for (const std::string c : characters)
+        {
+            const std::string elements[] = {
+                "<Orvane InputGain=\"1\" " + c + "=\"5\" a" + c + "=\"6\" ClipAbove=\"2\"/>",
+                "<Orvane InputGain=\"1\"" + c + "ClipAbove=\"2\"" + c + "/>",
+                "<Orvane InputGain" + c + "=" + c + "\"1\" ClipAbove=\"2\"/>",
+                "<" + c + "Orvane" + c + "InputGain=\"1\" ClipAbove=\"2\"/>",
+                "<Orvane InputGain=\"1\"><b" + c + "a=\"1\"/></Orvane" + c + ">",
+            };
+
+            for (const auto& element : elements)
+            {
+                const auto text = stateText (element);
+                const auto framework = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
+                const auto attributes = (int) std::count (element.begin(), element.end(), '=');
+                int read = 0;
+                for (auto* e = framework.get(); e != nullptr; e = e->getFirstChildElement())
+                    read += e->getNumAttributes();
+                const auto block = blockAround (text);
+
+                EXPECT_EQ (ParameterStateXml::parse (block.data(), (int) block.size()) != nullptr, read == attributes)
+                    << locale << ": " << element;
+            }
+        }
+    }
+
+    std::setlocale (LC_CTYPE, processLocale.c_str());
 }
 
 // For whole texts within the bounds, the loader reads exactly what the framework's own unwrapping
