@@ -1,18 +1,14 @@
 #include "ClipRepairEngine.h"
 #include "EngineStreamFixture.h"
 #include "FrameTuning.h"
+#include "HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cfloat>
-#include <cstdlib>
 #include <cstring>
-#include <malloc.h>
-#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,112 +22,6 @@ extern "C" int getloadavg (double loads[], int count) noexcept
         loads[i] = 0.0;
     return count;
 }
-
-namespace
-{
-// Heap calls from any thread of this program while counting is on.
-std::atomic<bool> countingHeapCalls { false };
-std::atomic<long> heapCalls { 0 };
-
-void noteHeapCall()
-{
-    if (countingHeapCalls.load (std::memory_order_relaxed))
-        heapCalls.fetch_add (1, std::memory_order_relaxed);
-}
-
-// Heap calls of the code that runs between construction and count().
-class HeapCallCounter
-{
-public:
-    HeapCallCounter()
-    {
-        heapCalls.store (0);
-        countingHeapCalls.store (true);
-    }
-    ~HeapCallCounter() { countingHeapCalls.store (false); }
-    long count() const { return heapCalls.load(); }
-};
-} // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer owns the allocator; its hooks see every allocation, whatever the entry point. The
-// compiler ships the run time without its interface headers, so the hook call is declared here.
-extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*onAllocation) (const volatile void*, std::size_t),
-                                                          void (*onRelease) (const volatile void*));
-
-namespace
-{
-void onAllocation (const volatile void*, std::size_t) { noteHeapCall(); }
-void onRelease (const volatile void*) {}
-const int sanitizerHooks = __sanitizer_install_malloc_and_free_hooks (onAllocation, onRelease);
-} // namespace
-#else
-// Every entry point into the C heap, counted and passed on to the C library's allocator, whose
-// free releases all of them. The run time allocates its team records with memalign.
-extern "C"
-{
-void* __libc_malloc (std::size_t size);
-void* __libc_calloc (std::size_t count, std::size_t size);
-void* __libc_realloc (void* block, std::size_t size);
-void* __libc_memalign (std::size_t alignment, std::size_t size);
-
-void* malloc (std::size_t size) noexcept
-{
-    noteHeapCall();
-    return __libc_malloc (size);
-}
-
-void* calloc (std::size_t count, std::size_t size) noexcept
-{
-    noteHeapCall();
-    return __libc_calloc (count, size);
-}
-
-void* realloc (void* block, std::size_t size) noexcept
-{
-    noteHeapCall();
-    return __libc_realloc (block, size);
-}
-
-void* memalign (std::size_t alignment, std::size_t size) noexcept
-{
-    noteHeapCall();
-    return __libc_memalign (alignment, size);
-}
-
-void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
-{
-    noteHeapCall();
-    return __libc_memalign (alignment, size);
-}
-
-int posix_memalign (void** block, std::size_t alignment, std::size_t size) noexcept
-{
-    noteHeapCall();
-    void* memory = __libc_memalign (alignment, size);
-    if (memory == nullptr)
-        return ENOMEM;
-    *block = memory;
-    return 0;
-}
-}
-
-void* operator new (std::size_t size)
-{
-    noteHeapCall();
-    if (void* memory = __libc_malloc (size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-
-void* operator new (std::size_t size, std::align_val_t alignment)
-{
-    noteHeapCall();
-    if (void* memory = __libc_memalign ((std::size_t) alignment, size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-#endif
 
 namespace
 {
@@ -190,16 +80,6 @@ void expectTeamOf (const ClipRepairEngine* e, int32_t team, int32_t batchFrames)
         << "areas written by a team of " << team << " over batches of " << batchFrames << " frames";
     for (const int32_t t : solved)
         EXPECT_LT (t, team) << "area of thread " << t << " written by a team of " << team;
-}
-
-// Whether the counter sees the run time's kind of call; through a volatile pointer, which the
-// compiler cannot pair up with the release and leave out.
-bool counterSeesMemalign()
-{
-    void* (*volatile allocate) (std::size_t, std::size_t) = memalign;
-    const HeapCallCounter counter;
-    std::free (allocate (64, 256));
-    return counter.count() == 1;
 }
 
 bool machineHasSeveralProcessors()
@@ -323,7 +203,7 @@ TEST_P (SteadyStateBlocks, MakeNoHeapCall)
     s.engine->limiterEnabled = 1;
     s.run (streams, warmUp);
 
-    ASSERT_TRUE (counterSeesMemalign());
+    ASSERT_TRUE (heapCallCounterSeesMemalign());
     poisonThreadAreas (s.engine.get());
     const int32_t solvedBefore = s.solvedFrames;
     long calls = 0;

@@ -1,8 +1,11 @@
 // The VST2 build, driven the way a VST2 host drives it: the shared library opened with dlopen,
-// its entry point called with a minimal host callback, then the plug-in opened, prepared,
-// resumed, fed audio, asked for and given its state chunk, and closed. Only the VST2-compatible
-// headers are used here, no framework, so the test sees what any such host sees.
+// its entry point called with a minimal host callback, then the plug-in opened, given a speaker
+// arrangement and asked for its pins, prepared, resumed, fed audio, bypassed, asked for its tail
+// and for and given its state chunk, and closed. Only the system's VST2-compatible headers are
+// used here, no framework, so the test sees what any such host sees; the numbers those headers
+// lack are written out.
 
+#include "DelayedStream.h"
 #include "StateCuts.h"
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
@@ -16,6 +19,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,30 +36,30 @@ constexpr int vantrelModeIndex = 12;
 constexpr int limiterModeIndex = 13;
 constexpr int lookAheadIndex = 17;
 
-// Opcode numbers as VST2 hosts send and expect them. The VST2-compatible headers do not know
-// these three and give their names placeholder numbers instead, so the names would hide what a
-// host sees.
+// Numbers the VST2-compatible headers do not know, as VST2 hosts send and expect them. The
+// headers give these names placeholders, and the plug-in is built against a copy that puts the
+// numbers in; written out here, so that the copy is checked and not compared with itself.
 constexpr int hostIoChangedOpcode = 13; // audioMasterIOChanged: the latency changed
 constexpr int setBypassOpcode = 44;     // effSetBypass
 constexpr int getTailSizeOpcode = 52;   // effGetTailSize
+constexpr int pinIsActive = 1;          // kVstPinIsActive
+constexpr int pinIsStereo = 2;          // kVstPinIsStereo: the first pin of a stereo pair
+constexpr int pinUseSpeaker = 4;        // kVstPinUseSpeaker
+constexpr int speakerC = 3;             // kSpeakerC: the channel of a mono layout
 
-// The header's placeholders for two of them, which it marks deprecated.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-constexpr int headerIoChangedOpcode = audioMasterIOChanged;
-constexpr int headerGetTailSizeOpcode = effGetTailSize;
-#pragma GCC diagnostic pop
+// The headers' placeholders are 100000 plus a line number.
+constexpr int firstPlaceholder = 100000;
 
 // What the plug-in sent to the host, from whichever thread it called on.
-std::atomic<int> ioChangedCalls { 0 };            // with the real number
-std::atomic<int> headerIoChangedCalls { 0 };      // with the header's placeholder
+std::atomic<int> delayAtIoChanged { -1 }; // initialDelay when the last latency change came in
+std::atomic<int> placeholderCalls { 0 };
 
-VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr, void*, float)
+VstIntPtr hostCallback (AEffect* effect, int opcode, int, VstIntPtr, void*, float)
 {
     if (opcode == hostIoChangedOpcode)
-        ++ioChangedCalls;
-    if (opcode == headerIoChangedOpcode)
-        ++headerIoChangedCalls;
+        delayAtIoChanged = effect != nullptr ? effect->initialDelay : -1;
+    if (opcode >= firstPlaceholder)
+        ++placeholderCalls;
 
     switch (opcode)
     {
@@ -137,15 +141,6 @@ public:
             effect->processReplacing (effect, in, out, n);
         }
         return output;
-    }
-
-    float peakOfProcessed (const std::vector<std::vector<float>>& input)
-    {
-        float peak = 0.0f;
-        for (const auto& channel : process (input))
-            for (const float x : channel)
-                peak = std::max (peak, std::abs (x));
-        return peak;
     }
 
     void setChunk (const char* bytes, size_t size)
@@ -283,48 +278,156 @@ TEST (Vst2Driver, EveryCutOfTheStateChunkRestoresAllOfItOrChangesNothing)
     EXPECT_EQ (restoring, 2); // the whole text, with and without its zero byte
 }
 
-// The VST2-compatible headers give the latency-change, bypass and tail-size opcodes placeholder
-// numbers, and the framework's VST2 client is built against them: it sends and answers those
-// placeholders, never the numbers hosts use. This pins that limitation (the VST3 has all three).
-TEST (Vst2Driver, LatencyBypassAndTailOpcodesOfRealHostsAreNeitherSentNorAnswered)
+// The repair off and the limiter only delaying, at unity gains: the output is the input moved by
+// the latency, sample for sample.
+void makeTransparent (AEffect* effect)
+{
+    effect->setParameter (effect, vantrelModeIndex, 0.0f);
+    effect->setParameter (effect, limiterModeIndex, 0.0f);
+}
+
+// Bypass through the plug-in's own switch, which it says it has: the input comes out as it went
+// in, delayed by the latency, though the settings would change it (an output gain of -6 dB).
+TEST (Vst2Driver, TheHostsBypassPassesTheInputDelayedByTheLatency)
 {
     Vst2Plugin plugin;
     ASSERT_NE (plugin.effect, nullptr);
     AEffect* effect = plugin.effect;
-    effect->setParameter (effect, vantrelModeIndex, 0.0f);
-    effect->setParameter (effect, limiterModeIndex, 0.0f);
-    effect->setParameter (effect, outputGainIndex, 180.0f / 480.0f); // -6 dB
+    effect->setParameter (effect, outputGainIndex, 180.0f / 480.0f);
     plugin.prepareAndResume();
     const int delay = effect->initialDelay;
-
-    // Tail size: a real host's request goes unanswered; the placeholder would get the tail, which
-    // is the latency.
-    EXPECT_EQ (plugin.dispatch (getTailSizeOpcode), 0);
-    EXPECT_NEAR ((double) plugin.dispatch (headerGetTailSizeOpcode), (double) delay, 1.0);
-
-    // Bypass: the plug-in says it can, but a real host's request is not taken: the output still
-    // has the output gain.
     char bypass[] = "bypass";
     EXPECT_EQ (plugin.dispatch (effCanDo, 0, 0, bypass), 1);
-    EXPECT_EQ (plugin.dispatch (setBypassOpcode, 0, 1), 0);
-    std::vector<std::vector<float>> impulse (channels, std::vector<float> ((size_t) (delay + 4 * blockSize)));
-    for (auto& channel : impulse)
-        channel[100] = 0.5f;
-    EXPECT_NEAR (plugin.peakOfProcessed (impulse), 0.5f * std::pow (10.0f, -6.0f / 20.0f), 1e-6f);
 
-    // Latency: a longer look-ahead prepares again at the next block with a longer latency, which
-    // the plug-in announces with the placeholder only.
-    const int placeholdersBefore = headerIoChangedCalls.load();
-    const int callsBefore = ioChangedCalls.load();
-    effect->setParameter (effect, lookAheadIndex, 1.0f);
-    plugin.process (impulse);
-    EXPECT_GT (effect->initialDelay, delay);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-    while (headerIoChangedCalls.load() == placeholdersBefore && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    EXPECT_GT (headerIoChangedCalls.load(), placeholdersBefore);
-    EXPECT_EQ (ioChangedCalls.load(), callsBefore);
+    EXPECT_EQ (plugin.dispatch (setBypassOpcode, 0, 1), 1);
+    const delayed::Channels input = delayed::ramp (channels, delay + 3000);
+    EXPECT_EQ (delayed::firstDelayMismatch (input, plugin.process (input), delay), -1);
 
     plugin.dispatch (effMainsChanged, 0, 0);
 }
+
+// Processing, bypassed through that switch and processing again: the delayed input throughout,
+// across both switches; nothing taken in before a switch is replayed or dropped.
+TEST (Vst2Driver, TheHostsBypassKeepsTheTimingWithNeitherStaleAudioNorAGap)
+{
+    Vst2Plugin plugin;
+    ASSERT_NE (plugin.effect, nullptr);
+    makeTransparent (plugin.effect);
+    plugin.prepareAndResume();
+    const int delay = plugin.effect->initialDelay;
+
+    const int segment = 2 * delay + 3000;
+    const delayed::Channels input = delayed::ramp (channels, 3 * segment);
+    delayed::Channels output (channels);
+    delayed::append (output, plugin.process (delayed::part (input, 0, segment)));
+    EXPECT_EQ (plugin.dispatch (setBypassOpcode, 0, 1), 1);
+    delayed::append (output, plugin.process (delayed::part (input, segment, segment)));
+    EXPECT_EQ (plugin.dispatch (setBypassOpcode, 0, 0), 1);
+    delayed::append (output, plugin.process (delayed::part (input, 2 * segment, segment)));
+    EXPECT_EQ (delayed::firstDelayMismatch (input, output, delay), -1);
+
+    plugin.dispatch (effMainsChanged, 0, 0);
+}
+
+// The tail is the latency, as the VST3 reports it, in samples. A longer look-ahead prepares again
+// at the next block: the host hears of it by the latency-change call, when initialDelay already
+// holds the new latency, and the output is the input at that delay. No call carries a number the
+// host does not know.
+TEST (Vst2Driver, ALookAheadChangeReachesTheHostWithTheNewLatency)
+{
+    Vst2Plugin plugin;
+    ASSERT_NE (plugin.effect, nullptr);
+    AEffect* effect = plugin.effect;
+    makeTransparent (effect);
+    plugin.prepareAndResume();
+    const int delay = effect->initialDelay;
+    EXPECT_EQ (plugin.dispatch (getTailSizeOpcode), delay);
+    plugin.process (delayed::ramp (channels, 4 * blockSize));
+
+    effect->setParameter (effect, lookAheadIndex, 1.0f);
+    const delayed::Channels input = delayed::ramp (channels, 20000);
+    const delayed::Channels output = plugin.process (input);
+    const int longDelay = effect->initialDelay;
+    EXPECT_GT (longDelay, delay);
+    EXPECT_EQ (delayed::firstDelayMismatch (input, output, longDelay), -1);
+    EXPECT_EQ (plugin.dispatch (getTailSizeOpcode), longDelay);
+
+    // The call comes from the plug-in's message thread, after the announcement of the first
+    // latency, if that one has not come yet.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    while (delayAtIoChanged.load() != longDelay && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    EXPECT_EQ (delayAtIoChanged.load(), longDelay);
+    EXPECT_EQ (placeholderCalls.load(), 0);
+
+    plugin.dispatch (effMainsChanged, 0, 0);
+}
+
+// The pins of each layout the plug-in takes, as the host sets it: active pins given by speaker,
+// the first of a stereo pair marked, each channel's speaker type; no pin beyond the layout.
+struct PinLayout
+{
+    const char* name;
+    int arrangementType;
+    std::vector<int> flags;        // per pin
+    std::vector<int> speakerTypes; // per channel
+};
+
+void PrintTo (const PinLayout& layout, std::ostream* os) { *os << layout.name; }
+
+class Vst2Pins : public ::testing::TestWithParam<PinLayout>
+{
+};
+
+TEST_P (Vst2Pins, CarryTheFlagsAndSpeakerTypesHostsRead)
+{
+    const PinLayout& layout = GetParam();
+    const int count = (int) layout.flags.size();
+    Vst2Plugin plugin;
+    ASSERT_NE (plugin.effect, nullptr);
+
+    // Input and output arrangements as the host passes them, each with room for two channels.
+    alignas (VstSpeakerArrangement) unsigned char requests[2][sizeof (VstSpeakerArrangement)
+                                                              + channels * sizeof (VstSpeakerProperties)] {};
+    VstSpeakerArrangement* request[2];
+    for (int bus = 0; bus < 2; ++bus)
+    {
+        request[bus] = reinterpret_cast<VstSpeakerArrangement*> (requests[bus]);
+        request[bus]->type = layout.arrangementType;
+        request[bus]->numChannels = count;
+    }
+    ASSERT_EQ (plugin.dispatch (effSetSpeakerArrangement, 0, (VstIntPtr) request[0], request[1]), 1);
+
+    for (const int opcode : { (int) effGetInputProperties, (int) effGetOutputProperties })
+    {
+        for (int pin = 0; pin < count; ++pin)
+        {
+            SCOPED_TRACE ("opcode " + std::to_string (opcode) + ", pin " + std::to_string (pin));
+            VstPinProperties properties {};
+            ASSERT_EQ (plugin.dispatch (opcode, pin, 0, &properties), 1);
+            EXPECT_EQ (properties.flags, layout.flags[(size_t) pin]);
+            EXPECT_EQ (properties.arrangementType, layout.arrangementType);
+        }
+        VstPinProperties beyond {};
+        EXPECT_EQ (plugin.dispatch (opcode, count, 0, &beyond), 0);
+    }
+
+    VstSpeakerArrangement* arrangements[2] {};
+    ASSERT_EQ (plugin.dispatch (effGetSpeakerArrangement, 0, (VstIntPtr) &arrangements[0], &arrangements[1]), 1);
+    for (const VstSpeakerArrangement* arrangement : arrangements)
+    {
+        ASSERT_NE (arrangement, nullptr);
+        EXPECT_EQ (arrangement->type, layout.arrangementType);
+        ASSERT_EQ (arrangement->numChannels, count);
+        for (int c = 0; c < count; ++c)
+            EXPECT_EQ (arrangement->speakers[c].type, layout.speakerTypes[(size_t) c]) << "channel " << c;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Layouts, Vst2Pins,
+                          ::testing::Values (PinLayout { "Mono", kSpeakerArrMono, { pinIsActive | pinUseSpeaker }, { speakerC } },
+                                             PinLayout { "Stereo", kSpeakerArrStereo,
+                                                         { pinIsActive | pinUseSpeaker | pinIsStereo, pinIsActive | pinUseSpeaker },
+                                                         { kSpeakerL, kSpeakerR } }),
+                          [] (const ::testing::TestParamInfo<PinLayout>& row) { return std::string (row.param.name); });
 } // namespace

@@ -1,6 +1,7 @@
 // Audio through the hosted VST3 bundle: the reported latency against the measured delay, host
 // block sizes, look-ahead changes while running, and the host's bypass.
 
+#include "DelayedStream.h"
 #include "HostedOrvane.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,10 @@
 
 namespace
 {
+using delayed::append;
+using delayed::firstDelayMismatch;
+using delayed::part;
+using delayed::ramp;
 using hosted::Channels;
 
 constexpr double sampleRate = 44100.0;
@@ -30,24 +35,6 @@ std::unique_ptr<juce::AudioPluginInstance> transparentOrvane (int channels, cons
         hosted::setFromText (*instance, "LookAheadSamples", lookAhead);
     }
     return instance;
-}
-
-// The first position where `output` differs from `input` delayed by `delay` samples with
-// silence before `silentBefore` + delay (output positions below that are expected silent);
-// -1 when there is none. Exact comparison: the transparent path copies samples.
-int firstDelayMismatch (const Channels& input, const Channels& output, int delay, int silentBefore = 0,
-                        int from = 0, int to = -1)
-{
-    const int end = to < 0 ? (int) output[0].size() : to;
-    for (size_t c = 0; c < output.size(); ++c)
-        for (int i = from; i < end; ++i)
-        {
-            const int source = i - delay;
-            const float expected = source >= silentBefore ? input[c][(size_t) source] : 0.0f;
-            if (output[c][(size_t) i] != expected)
-                return i;
-        }
-    return -1;
 }
 
 // Where the impulse came out: the position of the largest magnitude of channel 0.
@@ -186,30 +173,6 @@ struct BypassRow
 class HostedBypass : public ::testing::TestWithParam<BypassRow>
 {
 };
-
-// A ramp: every sample a different, exactly representable value, so a misplaced sample shows.
-Channels ramp (int channels, int length)
-{
-    Channels signal ((size_t) channels, std::vector<float> ((size_t) length));
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < length; ++i)
-            signal[(size_t) c][(size_t) i] = (float) (i + 1 + 7 * c) / 131072.0f;
-    return signal;
-}
-
-Channels part (const Channels& signal, int from, int length)
-{
-    Channels result;
-    for (const auto& channel : signal)
-        result.emplace_back (channel.begin() + from, channel.begin() + from + length);
-    return result;
-}
-
-void append (Channels& whole, const Channels& more)
-{
-    for (size_t c = 0; c < whole.size(); ++c)
-        whole[c].insert (whole[c].end(), more[c].begin(), more[c].end());
-}
 
 TEST_P (HostedBypass, BypassKeepsTheTimingWithNeitherStaleAudioNorAGap)
 {

@@ -1,0 +1,61 @@
+# orvane_copy_patched_header(<original> <copy> [<text> <replacement>]...)
+#
+# Copies a system header into the build tree at configure time, with each text replaced by its
+# replacement and every other byte as it is. Each text must occur exactly once, or configuring
+# fails: a header that changed under us stops the build instead of being half patched.
+# Configuring runs again whenever the original changes. The copy is written only when its bytes
+# change, so configuring again rebuilds nothing. The pairs are read one argument at a time, so
+# texts may hold semicolons and brackets.
+function(orvane_copy_patched_header original copy)
+  if(NOT EXISTS "${original}")
+    message(FATAL_ERROR "No header ${original} to copy")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
+
+  # Reading text turns each CR LF line end into LF; the bytes tell which ends to write back.
+  file(READ "${original}" contents)
+  file(READ "${original}" original_bytes HEX)
+  string(HEX "${contents}" read_bytes)
+  set(crlf_line_ends FALSE)
+  if(NOT read_bytes STREQUAL original_bytes)
+    string(REPLACE "\n" "\r\n" with_crlf "${contents}")
+    string(HEX "${with_crlf}" read_bytes)
+    if(NOT read_bytes STREQUAL original_bytes)
+      message(FATAL_ERROR "${original}: mixed line ends or bytes that do not read as text; it cannot be copied unchanged")
+    endif()
+    set(crlf_line_ends TRUE)
+  endif()
+
+  math(EXPR odd "${ARGC} % 2")
+  if(odd)
+    message(FATAL_ERROR "orvane_copy_patched_header: ${original}: a text without its replacement")
+  endif()
+  if(ARGC GREATER 2)
+    set_property(GLOBAL APPEND PROPERTY ORVANE_PATCHED_HEADER_COPIES "${copy}")
+    math(EXPR last "${ARGC} - 1")
+    foreach(i RANGE 2 ${last} 2)
+      math(EXPR j "${i} + 1")
+      set(text "${ARGV${i}}")
+      string(FIND "${contents}" "${text}" first)
+      string(FIND "${contents}" "${text}" final REVERSE)
+      if(first EQUAL -1)
+        message(FATAL_ERROR "${original}: \"${text}\" not found; the header is not the one these replacements were written for")
+      elseif(NOT first EQUAL final)
+        message(FATAL_ERROR "${original}: \"${text}\" found more than once; the replacement would not be at its one place")
+      endif()
+      string(REPLACE "${text}" "${ARGV${j}}" contents "${contents}")
+    endforeach()
+  endif()
+
+  if(crlf_line_ends)
+    string(REPLACE "\n" "\r\n" contents "${contents}")
+  endif()
+  if(EXISTS "${copy}")
+    file(READ "${copy}" existing_bytes HEX)
+    string(HEX "${contents}" new_bytes)
+    if(existing_bytes STREQUAL new_bytes)
+      return()
+    endif()
+  endif()
+  file(WRITE "${copy}" "${contents}")
+endfunction()
