@@ -296,12 +296,23 @@ void Vantrel_AudioProcessor::restartStream (int channels)
     // silence. One engine block over the input in front of it then rebuilds what a running stream
     // holds at that point: the frames that reach into the next block, the clip flags of its
     // history, the glitch carries, and the limiter's delayed sub-block and gain, which see the
-    // gain stages like every other block. So the next block needs no start ramp and its first
-    // sub-block out is limited; the priming block's own output is not used.
+    // gain stages like every other block. So the next block needs no start ramp, and its first
+    // sub-block out is limited.
+    //
+    // The priming block's last quarter goes out first, and the FIFO holds that much less: the
+    // next engine block comes a quarter block later, so a switch back in a host block of up to
+    // that length runs one engine block, not two. That quarter (less the limiter's sub-block) lies
+    // well past the part of the priming block that its start ramp weights.
+    const int primedOutput = engineBlockSize / 4;
+    fifoFill -= primedOutput;
     const int primingStart = wrapped (bypassWritePos - fifoFill - engineBlockSize, bypassRingLength);
     for (int c = 0; c < channels; ++c)
         readRing (engineInput[c], bypassRing[c], bypassRingLength, primingStart, enginePrefixLength + engineBlockSize);
-    runEngineBlock (firstBlock, channels);
+    const int32_t produced = runEngineBlock (firstBlock, channels);
+    for (int c = 0; c < channels; ++c)
+        std::copy_n (engineOutput[c] + produced - primedOutput, primedOutput, outputRing[c]);
+    ringWritePos = primedOutput;
+    ringAvailable = primedOutput;
     engineCalls = 1; // the next block goes on from the primed one
 
     for (int c = 0; c < channels; ++c)
